@@ -1,0 +1,285 @@
+#pragma once
+// Scene objects, their transforms and components.
+//
+// An Object owns its components; component 0 is always its Transform. The
+// World owns every Object. Nothing is freed while a frame runs: Destroy marks
+// and the World frees at the end of the frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/reflect.hpp"
+
+namespace eng {
+
+class World;
+class Object;
+class Transform;
+struct Collision2D;
+class Collider2D;
+class Routine;
+struct RoutineHandle;
+
+class Component : public Lifetime {
+ public:
+  static eng::TypeInfo& StaticType();
+  virtual const TypeInfo& Type() const { return StaticType(); }
+  static void Describe(TypeInfo&) {}
+
+  Object& gameObject() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+
+  // Transforms cannot be disabled; behaviours, colliders and renderers can.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInParent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Lifecycle, called by the World (see world.hpp for the order of a frame).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Sent after the component was copied from an original (template or live object).
+  virtual void OnCloned(const Component& original, const CloneMap& map) {}
+  // The object's parent changed (physics re-attaches colliders on this).
+  virtual void OnParentChanged() {}
+  // Another component was added to or removed from this object or an ancestor.
+  virtual void OnHierarchyComponentsChanged() {}
+
+ protected:
+  Component() = default;
+  bool enabled_ = true;
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* object_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enableSent_ = false;  // OnEnable delivered and not yet matched by OnDisable
+};
+
+// Components with per-frame hooks. Only these receive updates and messages.
+class Behaviour : public Component {
+  RB_COMPONENT(Behaviour, Component)
+ public:
+  static void Describe(TypeInfo& t) {}
+
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnCollisionEnter2D(const Collision2D&) {}
+  virtual void OnCollisionStay2D(const Collision2D&) {}
+  virtual void OnCollisionExit2D(const Collision2D&) {}
+  virtual void OnTriggerEnter2D(Collider2D*) {}
+  virtual void OnTriggerStay2D(Collider2D*) {}
+  virtual void OnTriggerExit2D(Collider2D*) {}
+  virtual void OnJointBreak2D(Component* joint) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  virtual void OnApplicationPause(bool paused) {}
+
+  // Timed routines owned by this behaviour: they stop when it is destroyed
+  // or its object is deactivated (see routine.hpp).
+  RoutineHandle StartCoroutine(Routine r);
+  void StopCoroutine(RoutineHandle h);
+  void StopAllCoroutines();
+};
+
+// Position, rotation about z, the 180° turn about the vertical axis that
+// walkers use to face left (a mirror in x), and scale; ordered children.
+class Transform : public Component {
+  RB_COMPONENT(Transform, Component)
+ public:
+  static void Describe(TypeInfo& t);
+
+  // Local values, relative to the parent.
+  Vec3 localPosition() const { return localPos_; }
+  float localRotation() const { return localRot_; }  // degrees about z
+  Vec3 localScale() const { return localScale_; }
+  bool localYaw180() const { return yaw180_; }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(float degrees);
+  void SetLocalScale(Vec3 s);
+  void SetLocalYaw180(bool turned);
+
+  // World values.
+  Vec3 position() const;
+  float rotation() const;  // degrees about z, in (-180, 180]
+  bool yaw180() const;     // mirrored in the world
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetPosition(Vec2 p) { SetPosition(Vec3(p, position().z)); }
+  void SetRotation(float degrees);
+  void Translate(Vec3 d) { SetPosition(position() + d); }
+  void Rotate(float degreesZ) { SetLocalRotation(localRot_ + degreesZ); }
+  // Turns the object 180° about the vertical axis (toggles the mirror).
+  void RotateYaw180() { SetLocalYaw180(!yaw180_); }
+
+  Vec2 TransformPoint(Vec2 local) const;
+  Vec2 InverseTransformPoint(Vec2 world) const;
+  Vec2 TransformDirection(Vec2 local) const;  // rotation and mirror only
+  Vec2 InverseTransformDirection(Vec2 world) const;
+  Vec2 right() const { return TransformDirection({1, 0}); }
+  Vec2 up() const { return TransformDirection({0, 1}); }
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose when worldPositionStays, as a re-parented item expects.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<Transform*>& children() const { return children_; }
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t i);
+  // Path of child names separated by '/', relative to this transform.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+  Transform* root();
+
+  // Bumped on every change made by code to this transform or an ancestor;
+  // physics compares it to push such moves into bodies before a step.
+  uint64_t codeStamp() const { return codeStamp_; }
+  // Used by physics when it writes a simulated pose back: no stamp is bumped.
+  void SetWorldPoseFromPhysics(Vec2 position, float rotationDegrees);
+
+  // The 2D linear part (rotation, mirror, scale) and translation of local to world.
+  struct Affine {
+    float a = 1, b = 0, c = 0, d = 1;  // [a c; b d]
+    Vec2 t;
+    float z = 0;
+  };
+  const Affine& WorldMatrix() const;
+
+ private:
+  friend class Object;
+  friend class World;
+  void MarkDirty(bool byCode);
+  float LocalFromWorldRotation(float worldDeg) const;
+  Vec3 localPos_{};
+  float localRot_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  bool yaw180_ = false;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Affine world_;
+  mutable bool dirty_ = true;
+  uint64_t codeStamp_ = 1;
+};
+
+class Object : public Lifetime {
+ public:
+  std::string name;
+  std::string tag = "Untagged";
+
+  int layer() const { return layer_; }
+  void SetLayer(int l);
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool on);
+  bool IsDestroyed() const { return destroyed_; }
+  // Creation serial: "oldest first" listings sort by it.
+  uint64_t serial() const { return serial_; }
+
+  Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
+  Object* parentObject() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto* c = new T(std::forward<Args>(args)...);
+    Attach(std::unique_ptr<Component>(c));
+    return c;
+  }
+  Component* AddComponent(const TypeInfo& type);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> v;
+    GetComponents(v);
+    return v;
+  }
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Object* o = this; o; o = o->parentObject())
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  // This object first, then descendants depth first; inactive ones are skipped unless asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> v;
+    GetComponentsInChildren(v, includeInactive);
+    return v;
+  }
+  Component* GetComponentByType(const TypeInfo& type) const;
+
+  ~Object() override;
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+  Object() = default;
+  void Attach(std::unique_ptr<Component> c);
+  void PropagateActive(bool wasActive);
+
+  World* world_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool dontDestroyOnLoad_ = false;
+  uint64_t serial_ = 0;
+};
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto* child : transform_->children())
+    if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  GetComponents(out);
+  for (auto* child : transform_->children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
+}
+
+inline Transform& Component::transform() const { return object_->transform(); }
+template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return object_->GetComponentInChildren<T>(inc); }
+
+}  // namespace eng

@@ -1,0 +1,199 @@
+#pragma once
+// Declared settings and bindable methods. Each component lists its settings
+// once, next to its class, in a static Describe(TypeInfo&); loading, copying,
+// validation and the headless dump all read that one list.
+//
+//   class Balance : public eng::Behaviour {
+//     RB_COMPONENT(Balance, eng::Behaviour)
+//    public:
+//     float force = 750;                       // the default lives here
+//     static void Describe(eng::TypeInfo& t) {
+//       t.field("force", &Balance::force);
+//       t.method("Collapse", &Balance::Collapse);
+//     }
+//   };
+//   RB_REGISTER(Balance)                       // in the .cpp
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/value.hpp"
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+class Object;
+class Component;
+struct TypeInfo;
+
+// A set of layers as bits (layer n is bit n).
+struct LayerMask {
+  uint32_t value = 0;
+  constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+  constexpr bool operator==(const LayerMask&) const = default;
+  static constexpr LayerMask All() { return {0xffffffffu}; }
+  static constexpr LayerMask Layer(int l) { return {1u << l}; }
+  LayerMask operator|(LayerMask o) const { return {value | o.value}; }
+  LayerMask operator&(LayerMask o) const { return {value & o.value}; }
+  LayerMask operator~() const { return {~value}; }
+};
+
+// Implemented by the content loader: resolves references once a whole
+// document is built and collects errors with the file and field path.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  virtual void Error(const std::string& what) = 0;  // prefixed with file and current path
+  virtual void ResolveObject(const std::string& path, std::function<void(Object*)> assign) = 0;
+  virtual void ResolveComponent(const std::string& path, const TypeInfo& type,
+                                std::function<void(Component*)> assign) = 0;
+  // Layer names come from the project's layer table.
+  virtual int LayerByName(const std::string& name) = 0;
+  void PushPath(const std::string& p) { path.push_back(p); }
+  void PopPath() { path.pop_back(); }
+  std::string PathString() const;
+  std::vector<std::string> path;
+};
+
+// Maps originals to copies while instantiating, so internal references point
+// into the copy and outside references stay as they were.
+struct CloneMap {
+  std::unordered_map<const void*, void*> map;
+  template <class T>
+  T* Remap(T* p) const {
+    if (!p) return nullptr;
+    auto it = map.find(static_cast<const void*>(static_cast<const Lifetime*>(p)));
+    return it == map.end() ? p : static_cast<T*>(static_cast<Lifetime*>(it->second));
+  }
+};
+
+// Reading back a reference for the dump: objects by their scene path.
+std::string PathOf(const Object* o);
+std::string PathOf(const Component* c);
+
+template <class T, class Enable = void>
+struct FieldTraits;  // load / dump / copy for each kind of setting
+
+struct FieldInfo {
+  std::string name;
+  // A function, not a string: naming a reference type asks that type for its
+  // info, which may be the very type being described right now.
+  std::string (*typeName)() = nullptr;
+  std::function<void(void* self, const Json& j, LoadContext& ctx)> load;
+  std::function<Json(const void* self)> dump;
+  std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  ValueKind arg = ValueKind::None;
+  std::function<void(void* self, const Value& v)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<Component*()> create;  // empty for plain records and abstract bases
+  std::vector<FieldInfo> fields;       // own fields only; see ForEachField
+  std::vector<MethodInfo> methods;
+
+  template <class C, class F>
+  TypeInfo& field(const char* fieldName, F C::*member) {
+    FieldInfo fi;
+    fi.name = fieldName;
+    fi.typeName = []() -> std::string { return FieldTraits<F>::Name(); };
+    fi.load = [member](void* self, const Json& j, LoadContext& ctx) {
+      FieldTraits<F>::Load(static_cast<C*>(self)->*member, j, ctx);
+    };
+    fi.dump = [member](const void* self) { return FieldTraits<F>::Dump(static_cast<const C*>(self)->*member); };
+    fi.copy = [member](void* dst, const void* src, const CloneMap& m) {
+      FieldTraits<F>::Copy(static_cast<C*>(dst)->*member, static_cast<const C*>(src)->*member, m);
+    };
+    fields.push_back(std::move(fi));
+    return *this;
+  }
+
+  template <class C, class R>
+  TypeInfo& method(const char* methodName, R (C::*fn)()) {
+    methods.push_back({methodName, ValueKind::None, [fn](void* self, const Value&) { (static_cast<C*>(self)->*fn)(); }});
+    return *this;
+  }
+  template <class C, class R, class A>
+  TypeInfo& method(const char* methodName, R (C::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    methods.push_back({methodName, KindFor<Arg>(), [fn](void* self, const Value& v) {
+                         if (auto* p = std::get_if<Arg>(&v)) (static_cast<C*>(self)->*fn)(*p);
+                       }});
+    return *this;
+  }
+
+  bool IsA(const TypeInfo& other) const;
+  const FieldInfo* FindField(const std::string& n) const;  // searches bases too
+  const MethodInfo* FindMethod(const std::string& n) const;
+  // Base fields first, then own.
+  void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+};
+
+class TypeRegistry {
+ public:
+  static void Add(TypeInfo* t);
+  static const TypeInfo* Find(const std::string& name);
+  static const std::vector<const TypeInfo*>& All();
+};
+
+// Type info for a plain value record (a struct with a static Describe).
+template <class T>
+const TypeInfo& RecordType() {
+  static const TypeInfo info = [] {
+    TypeInfo t;
+    T::Describe(t);
+    return t;
+  }();
+  return info;
+}
+
+// Loads every declared field present in `j` into `self`; unknown keys are errors.
+void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx, bool allowUnknown = false);
+Json DumpFields(const TypeInfo& type, const void* self);
+void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map);
+
+}  // namespace eng
+
+#define RB_COMPONENT(Class, Base)                                          \
+ public:                                                                   \
+  using Super = Base;                                                      \
+  static eng::TypeInfo& StaticType();                                      \
+  const eng::TypeInfo& Type() const override { return StaticType(); }     \
+                                                                           \
+ private:
+
+#define RB_REGISTER_IMPL(Class, Creator)                                   \
+  eng::TypeInfo& Class::StaticType() {                                     \
+    static eng::TypeInfo* info = [] {                                      \
+      auto* t = new eng::TypeInfo();                                       \
+      t->name = #Class;                                                    \
+      t->base = &Class::Super::StaticType();                               \
+      t->create = Creator;                                                 \
+      Class::Describe(*t);                                                 \
+      return t;                                                            \
+    }();                                                                   \
+    return *info;                                                          \
+  }                                                                        \
+  namespace {                                                              \
+  const bool rb_registered_##Class = (eng::TypeRegistry::Add(&Class::StaticType()), true); \
+  }
+
+// A concrete component that scenes and templates can create by name.
+#define RB_REGISTER(Class) RB_REGISTER_IMPL(Class, []() -> eng::Component* { return new Class(); })
+// An abstract base: known by name for references, never created from data.
+#define RB_REGISTER_ABSTRACT(Class) RB_REGISTER_IMPL(Class, nullptr)
+
+#include "engine/core/reflect_traits.hpp"

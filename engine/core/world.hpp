@@ -1,0 +1,261 @@
+#pragma once
+// The World: every object of the running game, the frame loop, time, the
+// random generator and scene switching.
+//
+// One frame (World::Frame) runs, in order:
+//   1. systems' BeginFrame (input snapshots)
+//   2. Start for components that have not started
+//   3. fixed steps: while the accumulator holds a step (at most maxStepsPerFrame):
+//      Start pending -> FixedUpdate -> systems' FixedStep (physics: push code
+//      moves, step, write poses back, dispatch buffered contacts) -> routines
+//      waiting for the physics step -> creations/destructions requested meanwhile
+//   4. Update -> routines (frame and timed waits) -> LateUpdate
+//   5. systems' LateFrame (cameras, UI layout, drawing)
+//   6. routines waiting for the end of the frame
+//   7. destruction of everything Destroy marked; then a requested scene load
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.hpp"
+
+namespace eng {
+
+class RoutineScheduler;
+struct Template;
+
+// Engine modules that take part in the frame (physics, input, UI, audio,
+// renderer) implement this and register with the World.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void BeginFrame(World&) {}
+  virtual void FixedStep(World&, float dt) {}
+  virtual void LateFrame(World&) {}
+  virtual void OnObjectDestroyed(World&, Object&) {}
+  virtual void OnSceneUnloaded(World&) {}
+};
+
+struct TimeState {
+  float deltaTime = 0;          // scaled frame time (fixedDeltaTime inside a fixed step)
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1;          // 0 pauses scaled time and physics
+  double time = 0;              // scaled seconds since the world began
+  double unscaledTime = 0;
+  double fixedTime = 0;
+  double timeSinceLevelLoad = 0;
+  double realtimeSinceStartup = 0;
+  uint64_t frameCount = 0;
+  bool inFixedStep = false;
+  float fixedAccumulator = 0;
+  int maxStepsPerFrame = 8;     // backlog clamp, so a slow frame never spirals
+  float interpolation = 0;      // fraction of a step left in the accumulator, for drawing
+};
+
+// The one seedable generator everything random draws from.
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) : gen_(seed) {}
+  void Seed(uint64_t seed) { gen_.seed(seed); }
+  // [lo, hi) for integers, as the game's "up to but not including" draws expect.
+  int Range(int lo, int hi);
+  // [lo, hi] for floats.
+  float Range(float lo, float hi);
+  float Value() { return Range(0.0f, 1.0f); }
+  Vec2 InsideUnitCircle();
+  std::mt19937_64& Engine() { return gen_; }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+// Screen facts the backend keeps current (pixels, origin bottom-left).
+struct ScreenState {
+  int width = 1280;
+  int height = 720;
+  float dpi = 96;
+  bool focused = true;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world behaviours read time and services from. Set by the constructor.
+  static World& Current();
+  static World* CurrentOrNull();
+  void MakeCurrent();
+
+  // Objects ------------------------------------------------------------
+  Object* CreateObject(const std::string& name, Transform* parent = nullptr);
+  // Marks for destruction at the end of the frame (or now if no frame runs
+  // and `immediateOutsideFrame`). Children go with their parent.
+  void Destroy(Object* o, float delaySeconds = 0);
+  void Destroy(Component* c);
+  void DestroyImmediate(Object* o);
+  void DontDestroyOnLoad(Object* o);
+  // Copy of a live object as a child of `parent` (internal references point into the copy).
+  Object* Instantiate(const Object& original, Transform* parent = nullptr);
+
+  // Every live (not yet destroyed) object, oldest first.
+  const std::vector<Object*>& Objects() const { return liveObjects_; }
+  std::vector<Object*> RootObjects() const;
+  // Scene path lookup, "Canvas/ItemBar/Tabs"; the first root with that name wins.
+  Object* FindByPath(const std::string& path) const;
+  Object* FindByName(const std::string& name) const;
+  std::vector<Object*> FindWithTag(const std::string& tag) const;
+
+  // First active component of a kind in the scene, oldest object first.
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (auto* o : liveObjects_) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* o : liveObjects_) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      o->GetComponents(out);
+    }
+    return out;
+  }
+
+  // The frame --------------------------------------------------------
+  // Runs one frame of `realDelta` wall seconds (clamped to 0.25 s).
+  void Frame(float realDelta);
+  // Convenience for tests: n frames of exactly one fixed step each.
+  void Step(int frames = 1);
+  void StepSeconds(float seconds);
+  bool InFrame() const { return inFrame_; }
+
+  TimeState time;
+  Random random;
+  ScreenState screen;
+  bool isMobilePlatform = false;
+
+  // Systems ------------------------------------------------------------
+  void AddSystem(System* s);  // not owned
+  void RemoveSystem(System* s);
+  template <class T>
+  T* GetSystem() const {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+  // A system the World owns and frees.
+  template <class T, class... A>
+  T* EmplaceSystem(A&&... a) {
+    owned_.push_back(std::make_unique<T>(std::forward<A>(a)...));
+    auto* t = static_cast<T*>(owned_.back().get());
+    AddSystem(t);
+    return t;
+  }
+  RoutineScheduler& routines() { return *routines_; }
+
+  // Layers (32, named by the project's layer table) ---------------------
+  static int LayerByName(const std::string& name);
+  static const std::string& LayerName(int layer);
+  static void SetLayerNames(const std::vector<std::string>& names);
+  static LayerMask Mask(std::initializer_list<const char*> names);
+
+  // Scenes ---------------------------------------------------------------
+  // Loads by name or build index at the end of the frame; objects kept with
+  // DontDestroyOnLoad survive.
+  void LoadScene(const std::string& name);
+  void LoadScene(int buildIndex);
+  const std::string& sceneName() const { return sceneName_; }
+  int sceneBuildIndex() const;
+  // Build order: scene names by index (from content/scenes/build.json).
+  static std::vector<std::string>& BuildOrder();
+  // Set by the content module: builds the named scene's objects into the world.
+  static std::function<bool(World&, const std::string& name)>& SceneBuilder();
+  // Immediate load (outside a frame): clears non-kept objects and builds.
+  bool LoadSceneNow(const std::string& name);
+
+  // Focus and pause, forwarded to every behaviour.
+  void SendApplicationFocus(bool focused);
+  void SendApplicationPause(bool paused);
+
+  // While a build scope is open (a template or scene being assembled), new
+  // components wait; Awake and OnEnable run when the outermost scope closes,
+  // once every field and reference is in place.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
+    ~BuildScope() {
+      if (--w_.buildDepth_ == 0) w_.AwakenPending();
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& w_;
+  };
+
+  // Internal: used by Object/Component.
+  void UpdateEnableState(Component* c);
+  void AwakenPending();
+  void OnComponentAdded(Component* c);
+  void OnActiveChanged(Object* o, bool nowActive);
+  void RunPendingStarts();
+  void FlushDestroyed();
+  uint64_t NextSerial() { return ++serial_; }
+
+ private:
+  void FixedStepOnce(float dt);
+  void DestroyNow(Object* o);
+  void Awaken(Component* c);
+  void ClearScene();
+
+  std::vector<std::unique_ptr<Object>> objects_;  // owning, creation order
+  std::vector<Object*> liveObjects_;              // not destroyed, creation order
+  std::vector<Behaviour*> behaviours_;            // update order (creation order)
+  std::vector<Component*> pendingStart_;
+  std::vector<std::pair<Ref<Object>, double>> delayedDestroy_;
+  std::vector<Object*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> owned_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool inFrame_ = false;
+  bool behavioursDirty_ = false;
+  uint64_t serial_ = 0;
+  int buildDepth_ = 0;
+  bool flushing_ = false;
+  std::vector<Ref<Component>> pendingAwake_;
+  World* previousCurrent_ = nullptr;
+};
+
+// Shorthands for behaviours, all on World::Current().
+namespace Time {
+inline float deltaTime() { return World::Current().time.deltaTime; }
+inline float unscaledDeltaTime() { return World::Current().time.unscaledDeltaTime; }
+inline float fixedDeltaTime() { return World::Current().time.fixedDeltaTime; }
+inline float timeScale() { return World::Current().time.timeScale; }
+inline void SetTimeScale(float s) { World::Current().time.timeScale = s < 0 ? 0 : s; }
+inline double time() { return World::Current().time.time; }
+inline double realtimeSinceStartup() { return World::Current().time.realtimeSinceStartup; }
+inline double timeSinceLevelLoad() { return World::Current().time.timeSinceLevelLoad; }
+}  // namespace Time
+
+inline void Destroy(Object* o, float delay = 0) {
+  if (o) World::Current().Destroy(o, delay);
+}
+inline void Destroy(Component* c) {
+  if (c) World::Current().Destroy(c);
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// Things drawn in the world: sprites and lines (particles are in
+// particles.hpp). Draw order: sorting layer, then sortingOrder, then the
+// object's z (further first), then age.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/render/sprite.hpp"
+
+namespace eng {
+
+// "Background", "Default", "Foreground", "UI", back to front. Unknown names count as "Default".
+int SortingLayerIndex(const std::string& name);
+const std::vector<std::string>& SortingLayerNames();
+
+class Renderer : public Component {
+  RB_COMPONENT(Renderer, Component)
+ public:
+  static void Describe(TypeInfo& t);
+
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+  // Hidden renderers stay enabled for scripts but are not drawn.
+  bool forceHidden = false;
+
+  int sortingLayerID() const { return SortingLayerIndex(sortingLayerName); }
+};
+
+enum class SpriteDrawMode { Simple, Tiled };
+
+class SpriteRenderer : public Renderer {
+  RB_COMPONENT(SpriteRenderer, Renderer)
+ public:
+  static void Describe(TypeInfo& t);
+
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  // Tiled: the drawn area in units, filled with whole and cut copies of the sprite.
+  Vec2 size{1, 1};
+
+  // World-space axis-aligned bounds (empty rect without a sprite).
+  Rect bounds() const;
+  // Local rectangle the renderer covers, around the sprite's pivot.
+  Rect LocalRect() const;
+};
+
+class LineRenderer : public Renderer {
+  RB_COMPONENT(LineRenderer, Renderer)
+ public:
+  static void Describe(TypeInfo& t);
+
+  std::vector<Vec3> positions;
+  bool useWorldSpace = true;
+  bool loop = false;
+  float startWidth = 0.1f;
+  float endWidth = 0.1f;
+  Color startColor = Color::White();
+  Color endColor = Color::White();
+
+  int positionCount() const { return static_cast<int>(positions.size()); }
+  void SetPositionCount(int n) { positions.resize(n < 0 ? 0 : n); }
+  void SetPosition(int i, Vec3 p) {
+    if (i >= 0 && i < positionCount()) positions[i] = p;
+  }
+  Vec3 GetPosition(int i) const { return (i >= 0 && i < positionCount()) ? positions[i] : Vec3{}; }
+  void SetPositions(const std::vector<Vec3>& p) { positions = p; }
+  // Points in world space, whatever useWorldSpace says.
+  std::vector<Vec2> WorldPoints() const;
+  float WidthAt(float t) const { return startWidth + (endWidth - startWidth) * t; }
+  Color ColorAt(float t) const { return Color::Lerp(startColor, endColor, t); }
+};
+
+template <>
+struct EnumNames<SpriteDrawMode> {
+  static const std::vector<std::pair<const char*, SpriteDrawMode>>& Table() {
+    static const std::vector<std::pair<const char*, SpriteDrawMode>> t{{"Simple", SpriteDrawMode::Simple},
+                                                                        {"Tiled", SpriteDrawMode::Tiled}};
+    return t;
+  }
+};
+
+}  // namespace eng

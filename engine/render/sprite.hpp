@@ -1,0 +1,40 @@
+#pragma once
+// Sprites are SVG files in content/sprites. The file's viewBox gives the
+// sprite's size in pixels; at 100 pixels per unit a 100x100 viewBox is one
+// world unit square. Optional attributes on the root <svg> element:
+//   data-pivot="0.5 0.1"      normalised pivot (default centre)
+//   data-border="8 8 8 8"     left bottom right top, viewBox pixels (sliced UI images)
+#include <memory>
+#include <string>
+
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+// The folder every content file is read from: env RAGBOX_CONTENT_DIR, else the build's content folder.
+std::string ContentDir();
+
+struct Sprite {
+  std::string name;
+  std::string file;            // absolute path of the SVG
+  float pixelsPerUnit = 100;
+  Vec2 pixelSize;              // viewBox width and height
+  Vec2 size;                   // world units (pixelSize / pixelsPerUnit)
+  Vec2 pivot{0.5f, 0.5f};      // normalised, (0, 0) is the lower-left corner
+  float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in viewBox pixels
+  std::string svg;             // the file's text, for the rasteriser
+
+  bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+  // Bounds in local units around the pivot.
+  Rect LocalBounds() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+
+  // content/sprites/<name>.svg, loaded once and shared; null (with a log line) when missing or unreadable.
+  static std::shared_ptr<Sprite> Find(const std::string& name);
+  // A sprite from SVG text, for code-made shapes and tests; not cached under its name.
+  static std::shared_ptr<Sprite> FromSvg(const std::string& name, const std::string& svgText, std::string* error = nullptr);
+  static const char* AssetKind() { return "sprite"; }
+  // Forgets cached sprites (tests that change RAGBOX_CONTENT_DIR).
+  static void ClearCache();
+};
+
+}  // namespace eng

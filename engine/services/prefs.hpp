@@ -1,0 +1,34 @@
+#pragma once
+// Key-value preferences (int, float, string) kept in "prefs.json" in the user
+// data folder. Loaded on first use; Save() writes the file atomically (the
+// executable saves on exit). A missing or unreadable file counts as empty,
+// with a warning in the log for a corrupt one.
+//
+// A key holds one kind: reading it as another kind gives the default, as a
+// float key read with GetInt does.
+#include <string>
+
+namespace eng {
+
+class PlayerPrefs {
+ public:
+  static void SetInt(const std::string& key, int value);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetFloat(const std::string& key, float value);
+  static float GetFloat(const std::string& key, float defaultValue = 0);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Writes the file now when something changed since the last save.
+  static bool Save();
+
+  // Drops the in-memory copy without saving: the next call loads the file
+  // again (tests; a change of the data folder).
+  static void ResetForTests();
+  // The file the preferences live in.
+  static std::string FilePath();
+};
+
+}  // namespace eng

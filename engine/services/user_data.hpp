@@ -1,0 +1,34 @@
+#pragma once
+// The application's persistent data folder (preferences, the save file).
+//
+// Where it is, first match wins:
+//   1. the --data-dir DIR command-line option (SetOverride),
+//   2. the RAGBOX_DATA_DIR environment variable,
+//   3. $XDG_DATA_HOME/ragbox, or ~/.local/share/ragbox when XDG_DATA_HOME is unset.
+// The folder is created on first use.
+#include <string>
+
+namespace eng {
+
+class UserData {
+ public:
+  // The folder (created if missing; a failure to create it is logged once).
+  static std::string Folder();
+  // Folder() + "/" + fileName.
+  static std::string PathFor(const std::string& fileName);
+  // The --data-dir value; an empty string removes the override.
+  static void SetOverride(const std::string& dir);
+  // The folder the rules above select, without creating it.
+  static std::string Resolve();
+  // Writes `text` to `path` through a temporary file, fsync and rename, so a
+  // crash leaves either the old or the new file, never half of one.
+  static bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+  static bool ReadFile(const std::string& path, std::string& out);
+};
+
+// The persistent data folder under the name behaviours know it by.
+namespace Application {
+inline std::string persistentDataPath() { return UserData::Folder(); }
+}  // namespace Application
+
+}  // namespace eng

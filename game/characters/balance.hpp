@@ -1,0 +1,30 @@
+#pragma once
+// Turns one limb body toward its resting angle every physics step, which is
+// what keeps a standing character upright.
+#include "engine/core/object.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace game {
+
+class Balance : public eng::Behaviour {
+  RB_COMPONENT(Balance, eng::Behaviour)
+ public:
+  float restingAngle = 0;  // degrees; aiming arms and held items change it at run time
+  bool setRestingAngleOnStart = true;
+  float force = 750;  // fraction of the remaining angle closed per step = force * dt, capped at 1
+  eng::Ref<eng::Rigidbody2D> rb;
+
+  static void Describe(eng::TypeInfo& t) {
+    t.field("restingAngle", &Balance::restingAngle);
+    t.field("setRestingAngleOnStart", &Balance::setRestingAngleOnStart);
+    t.field("force", &Balance::force);
+  }
+
+  void Start() override;
+  void FixedUpdate() override;
+
+  // The rotation the next step moves to from rotation `r` (degrees), for step time `dt`.
+  static float StepToward(float r, float restingAngle, float force, float dt);
+};
+
+}  // namespace game

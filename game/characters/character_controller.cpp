@@ -1,0 +1,50 @@
+#include "game/characters/character_controller.hpp"
+
+#include "engine/core/world.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
+
+namespace game {
+
+RB_REGISTER(CharacterController)
+
+void CharacterController::Describe(eng::TypeInfo& t) {
+  t.field("state", &CharacterController::state);
+  t.field("body", &CharacterController::body);
+  t.method("Walk", &CharacterController::Walk);
+  t.method("Idle", &CharacterController::Idle);
+  t.method("SetCanFight", &CharacterController::SetCanFight);
+}
+
+void CharacterController::Start() {
+  _playerBehaviourController = GetComponent<PlayerBehaviourController>();
+  _animator = GetComponent<eng::Animator>();
+}
+
+void CharacterController::Trigger(const std::string& name) {
+  if (eng::Animator* animator = _animator.get()) animator->SetTrigger(name);
+}
+
+void CharacterController::Walk() {
+  state = "walk";
+  Trigger("walk");
+}
+
+void CharacterController::Idle() {
+  state = "idle";
+  Trigger("idle");
+}
+
+void CharacterController::FixedUpdate() {
+  PlayerBehaviourController* pbc = _playerBehaviourController.get();
+  if (pbc && !pbc->active) {
+    Idle();
+    return;
+  }
+  if (!pbc || !pbc->ground) return;
+  eng::Rigidbody2D* rb = body.get();
+  if (!rb) return;
+  if (state == "walk") rb->AddForce({rb->velocity().x >= 0 ? kWalkForce : -kWalkForce, 0});
+  if (state == "idle" || state == "walk") Trigger(state);
+}
+
+}  // namespace game

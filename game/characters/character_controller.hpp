@@ -1,0 +1,40 @@
+#pragma once
+// The walk/idle state of a character, the walking push on its torso and the
+// animation triggers; also whether the character may fight at all.
+#include <string>
+
+#include "engine/core/object.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/animator.hpp"
+
+namespace game {
+
+class PlayerBehaviourController;
+
+class CharacterController : public eng::Behaviour {
+  RB_COMPONENT(CharacterController, eng::Behaviour)
+ public:
+  std::string state = "walk";  // "walk" or "idle"
+  eng::Ref<eng::Rigidbody2D> body;
+  eng::Ref<PlayerBehaviourController> _playerBehaviourController;
+  eng::Ref<eng::Animator> _animator;  // may be absent
+
+  // The continuous push on `body` while walking on ground.
+  static constexpr float kWalkForce = 1.5f;
+
+  static void Describe(eng::TypeInfo& t);
+
+  void Start() override;
+  void FixedUpdate() override;
+
+  void Walk();
+  void Idle();
+  bool CanFight() const { return canFight_; }
+  void SetCanFight(bool on) { canFight_ = on; }
+
+ private:
+  void Trigger(const std::string& name);
+  bool canFight_ = true;
+};
+
+}  // namespace game

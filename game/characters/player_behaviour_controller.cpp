@@ -1,0 +1,110 @@
+#include "game/characters/player_behaviour_controller.hpp"
+
+#include <algorithm>
+
+#include "engine/core/world.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "game/characters/balance.hpp"
+
+namespace game {
+
+RB_REGISTER(PlayerBehaviourController)
+
+void PlayerBehaviourController::Describe(eng::TypeInfo& t) {
+  t.field("active", &PlayerBehaviourController::active);
+  t.field("ragdollEnable", &PlayerBehaviourController::ragdollEnable);
+  t.field("groundChecks", &PlayerBehaviourController::groundChecks);
+  t.field("whatIsGround", &PlayerBehaviourController::whatIsGround);
+  t.field("ignoreBalance", &PlayerBehaviourController::ignoreBalance);
+  t.field("ignoreColliders", &PlayerBehaviourController::ignoreColliders);
+  t.field("groundRadius", &PlayerBehaviourController::groundRadius);
+  t.field("unActiveEvent", &PlayerBehaviourController::unActiveEvent);
+  t.field("ground", &PlayerBehaviourController::ground);
+  t.method("ChangeBehaviour", &PlayerBehaviourController::ChangeBehaviour);
+  t.method("SetBehaviour", &PlayerBehaviourController::SetBehaviour);
+}
+
+std::function<void()>& PlayerBehaviourController::CharacterAddedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+namespace {
+// Asks the offer tracker, when the game has one, to count this character.
+void TellOfferTracker(eng::World& world) {
+  if (auto& hook = PlayerBehaviourController::CharacterAddedHook()) {
+    hook();
+    return;
+  }
+  const eng::TypeInfo* type = eng::TypeRegistry::Find("ActivateOffer");
+  if (!type) return;
+  const eng::MethodInfo* add = type->FindMethod("AddCharacter");
+  if (!add || add->arg != eng::ValueKind::None) return;
+  for (auto* o : world.Objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* c = o->GetComponentByType(*type)) {
+      add->invoke(c, eng::Value{});
+      return;
+    }
+  }
+}
+}  // namespace
+
+void PlayerBehaviourController::Start() {
+  _balances.clear();
+  for (auto* b : gameObject().GetComponentsInChildren<Balance>()) _balances.emplace_back(b);
+  TellOfferTracker(world());
+  std::erase_if(_balances, [this](const eng::Ref<Balance>& b) {
+    return std::any_of(ignoreBalance.begin(), ignoreBalance.end(),
+                       [&](const eng::Ref<Balance>& ig) { return ig.get() && ig.get() == b.get(); });
+  });
+}
+
+void PlayerBehaviourController::Update() {
+  ground = false;
+  if (groundChecks.size() >= 2 && groundChecks[0] && groundChecks[1]) {
+    ground = CheckSurfaceAndIgnore(groundChecks[0]->position().xy(), whatIsGround, ignoreColliders, groundRadius) ||
+             CheckSurfaceAndIgnore(groundChecks[1]->position().xy(), whatIsGround, ignoreColliders, groundRadius);
+  }
+  if (active && ragdollEnable) SetBehaviour(ground);
+}
+
+void PlayerBehaviourController::ChangeBehaviour() {
+  active = false;
+  unActiveEvent.Invoke();
+  for (auto& b : _balances)
+    if (b) b->SetEnabled(false);
+}
+
+void PlayerBehaviourController::SetBehaviour(bool state) {
+  for (auto& b : _balances)
+    if (b) b->SetEnabled(state);
+}
+
+void PlayerBehaviourController::AddToIgnoreColliders(eng::Collider2D* collider) {
+  if (!collider) return;
+  for (auto& c : ignoreColliders)
+    if (c.get() == collider) return;
+  ignoreColliders.emplace_back(collider);
+}
+
+bool PlayerBehaviourController::CheckSurfaceAndIgnore(eng::Vec2 pos, eng::LayerMask mask,
+                                                      const std::vector<eng::Ref<eng::Collider2D>>& ignore,
+                                                      float radius) {
+  for (auto* hit : eng::Physics2D::OverlapCircleAll(pos, radius, mask)) {
+    bool ignored = std::any_of(ignore.begin(), ignore.end(),
+                               [hit](const eng::Ref<eng::Collider2D>& c) { return c.get() == hit; });
+    if (!ignored) return true;
+  }
+  return false;
+}
+
+eng::Object* CharacterOf(eng::Object* o) {
+  if (!o) return nullptr;
+  if (o->GetComponent<PlayerBehaviourController>()) return o;
+  eng::Object* parent = o->parentObject();
+  if (parent && parent->GetComponent<PlayerBehaviourController>()) return parent;
+  return nullptr;
+}
+
+}  // namespace game

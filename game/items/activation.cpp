@@ -1,0 +1,20 @@
+#include "game/items/activation.hpp"
+
+#include "engine/core/log.hpp"
+#include "game/characters/character_controller.hpp"
+
+namespace game {
+
+RB_REGISTER(Activation)
+RB_REGISTER(ActivateWalking)
+
+void ActivateWalking::Activate() {
+  eng::Object* character = gameObject().parentObject();
+  auto* controller = character ? character->GetComponent<CharacterController>() : nullptr;
+  if (!controller) return;
+  if (controller->state == "idle") controller->Walk();
+  else controller->Idle();
+  eng::Log::Info(controller->state);
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "game/persistence/save_and_load.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/log.hpp"
+#include "engine/services/prefs.hpp"
+#include "engine/services/user_data.hpp"
+
+namespace game {
+namespace {
+
+struct StoreState {
+  bool initialised = false;
+  std::string folderOverride;  // empty: the engine's user data folder
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> data;  // insertion order is the file's order
+  std::unordered_map<std::string, size_t> index;
+  eng::VoidEvent loaded, saved, changed;
+  WriteFault fault = WriteFault::None;
+
+  void Clear() {
+    data.clear();
+    index.clear();
+  }
+};
+
+StoreState& Raw() {
+  static StoreState s;
+  return s;
+}
+
+StoreState& Ensure() {
+  auto& s = Raw();
+  if (!s.initialised) {
+    s.initialised = true;
+    std::string folder = s.folderOverride.empty() ? eng::UserData::Folder() : s.folderOverride;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    s.path = folder + "/data.json";
+    SaveAndLoad::Load();
+    eng::Log::Info(s.path);
+  }
+  return s;
+}
+
+void ResetEvent(eng::VoidEvent& e) {
+  e.RemoveAllListeners();
+  e.persistent.clear();
+}
+
+// Members that are not strings are not ours, but a hand-edited file may
+// hold {"stars": 5}; keeping their JSON text reads them as meant.
+bool ParseFile(const std::string& text, std::vector<std::pair<std::string, std::string>>& out) {
+  eng::Json j = eng::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  out.clear();
+  for (auto& [k, v] : j.items()) {
+    if (v.is_string()) out.emplace_back(k, v.get<std::string>());
+    else out.emplace_back(k, v.dump());
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string* SaveAndLoad::Find(const std::string& name) {
+  auto& s = Ensure();
+  auto it = s.index.find(name);
+  return it == s.index.end() ? nullptr : &s.data[it->second].second;
+}
+
+void SaveAndLoad::Put(const std::string& name, std::string text, bool raiseChange) {
+  auto& s = Ensure();
+  if (s.index.count(name)) {
+    if (raiseChange) s.changed.Invoke();
+    // Looked up again: a listener may have stored other keys meanwhile.
+    auto it = s.index.find(name);
+    if (it != s.index.end()) {
+      s.data[it->second].second = std::move(text);
+      return;
+    }
+  }
+  s.index[name] = s.data.size();
+  s.data.emplace_back(name, std::move(text));
+}
+
+void SaveAndLoad::WarnUnreadable(const std::string& name, const std::string& text) {
+  eng::Log::Warning("Save value \"" + name + "\" does not read as the asked type (" + text + "); using the default");
+}
+
+void SaveAndLoad::Save() {
+  auto& s = Ensure();
+  eng::Json obj = eng::Json::object();
+  for (auto& [k, v] : s.data) obj[k] = v;
+  std::string text = obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
+  std::string error;
+  if (!WriteFileAtomically(s.path, text, error, s.fault)) {
+    // The previous file is still whole; the values stay in memory for the next save.
+    eng::Log::Error("Game not saved to " + s.path + ": " + error);
+    return;
+  }
+  eng::Log::Info(text);
+  s.saved.Invoke();
+  eng::Log::Info("Game saved!");
+}
+
+bool SaveAndLoad::Load() {
+  auto& s = Ensure();
+  std::string text;
+  bool exists = false;
+  bool read = ReadWholeFile(s.path, text, exists);
+  std::vector<std::pair<std::string, std::string>> parsed;
+  if (read && ParseFile(text, parsed)) {
+    s.Clear();
+    for (auto& [k, v] : parsed) {
+      if (s.index.count(k)) continue;  // a repeated member: the first one wins
+      s.index[k] = s.data.size();
+      s.data.emplace_back(k, std::move(v));
+    }
+    eng::Log::Info("Game loaded!");
+    s.loaded.Invoke();
+    return true;
+  }
+  if (exists) {
+    // Moved before the first save can replace it: the player's data may still be recoverable.
+    std::string kept = KeepAside(s.path);
+    if (kept.empty()) eng::Log::Error("Save file " + s.path + " is damaged and could not be moved aside");
+    else eng::Log::Warning("Save file " + s.path + " is damaged; kept it as " + kept);
+  }
+  eng::Log::Info("Save file not found!");
+  s.Clear();
+  s.loaded.Invoke();
+  return false;
+}
+
+int SaveAndLoad::GetInt(const std::string& name, int startValue) { return eng::PlayerPrefs::GetInt(name, startValue); }
+void SaveAndLoad::SetInt(const std::string& name, int value) { eng::PlayerPrefs::SetInt(name, value); }
+
+eng::VoidEvent& SaveAndLoad::loadedEvent() { return Ensure().loaded; }
+eng::VoidEvent& SaveAndLoad::saveEvent() { return Ensure().saved; }
+eng::VoidEvent& SaveAndLoad::changeEvent() { return Ensure().changed; }
+const std::string& SaveAndLoad::path() { return Ensure().path; }
+
+std::vector<std::pair<std::string, std::string>> SaveAndLoad::data() { return Ensure().data; }
+bool SaveAndLoad::HasKey(const std::string& name) { return Find(name) != nullptr; }
+
+void SaveAndLoad::ResetForTests(const std::string& folder) {
+  auto& s = Raw();
+  s.initialised = false;
+  s.folderOverride = folder;
+  s.path.clear();
+  s.Clear();
+  s.fault = WriteFault::None;
+  ResetEvent(s.loaded);
+  ResetEvent(s.saved);
+  ResetEvent(s.changed);
+}
+
+void SaveAndLoad::SetWriteFaultForTests(WriteFault fault) { Raw().fault = fault; }
+
+}  // namespace game

@@ -1,0 +1,193 @@
+#pragma once
+// The save store: one flat dictionary from key to the JSON text of a value,
+// kept in data.json in the user data folder. Class-wide, loaded on first use.
+//
+//   int stars = game::SaveAndLoad::Get<int>("stars", 0);   // a missing key is stored and saved
+//   game::SaveAndLoad::Set("stars", stars + 2);
+//   game::SaveAndLoad::Save();
+//
+// data.json is one JSON object without indentation; every member value is a
+// JSON string holding the JSON text of the stored value ({"stars":"42"}),
+// members in the order the keys were first stored. Keys are listed in
+// save_keys.hpp.
+//
+// A file that is not JSON, or a value that does not read as the asked type,
+// counts as missing: the game keeps running on defaults. A damaged file is
+// first moved aside (data.json.corrupt-<n>) so nothing of the player's is
+// overwritten without a trace. Saving goes through a temporary file and a
+// rename, so a crash or a full disk never leaves a broken data.json.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/reflect.hpp"
+#include "game/persistence/atomic_file.hpp"
+#include "game/persistence/save_keys.hpp"
+
+namespace game {
+
+// How a value type is written to and read back from its JSON text. Reading
+// is strict: a value of another type reads as missing rather than as a
+// guess (an int key never silently becomes 0 from "true").
+template <class T, class Enable = void>
+struct SaveCodec {
+  static eng::Json Encode(const T& v) { return eng::Json(v); }
+  static bool Decode(const eng::Json& j, T& out) {
+    try {
+      out = j.template get<T>();
+      return true;
+    } catch (const eng::Json::exception&) {
+      return false;
+    }
+  }
+};
+
+template <>
+struct SaveCodec<bool> {
+  static eng::Json Encode(bool v) { return v; }
+  static bool Decode(const eng::Json& j, bool& out) {
+    if (!j.is_boolean()) return false;
+    out = j.get<bool>();
+    return true;
+  }
+};
+
+template <class T>
+struct SaveCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static eng::Json Encode(T v) { return v; }
+  static bool Decode(const eng::Json& j, T& out) {
+    if (j.is_number_unsigned()) {
+      auto u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+      out = static_cast<T>(u);
+      return true;
+    }
+    if (!j.is_number_integer()) return false;
+    auto s = j.get<int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) return false;
+    } else {
+      if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) return false;
+    }
+    out = static_cast<T>(s);
+    return true;
+  }
+};
+
+template <class T>
+struct SaveCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static eng::Json Encode(T v) { return std::isfinite(v) ? eng::Json(v) : eng::Json(0.0); }
+  static bool Decode(const eng::Json& j, T& out) {
+    if (!j.is_number()) return false;
+    out = j.get<T>();
+    return true;
+  }
+};
+
+template <>
+struct SaveCodec<std::string> {
+  static eng::Json Encode(const std::string& v) { return v; }
+  static bool Decode(const eng::Json& j, std::string& out) {
+    if (!j.is_string()) return false;
+    out = j.get<std::string>();
+    return true;
+  }
+};
+
+template <class T>
+struct SaveCodec<std::vector<T>> {
+  static eng::Json Encode(const std::vector<T>& v) {
+    eng::Json a = eng::Json::array();
+    for (const auto& e : v) a.push_back(SaveCodec<T>::Encode(e));
+    return a;
+  }
+  static bool Decode(const eng::Json& j, std::vector<T>& out) {
+    if (!j.is_array()) return false;
+    std::vector<T> v(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!SaveCodec<T>::Decode(j[i], v[i])) return false;
+    out = std::move(v);
+    return true;
+  }
+};
+
+class SaveAndLoad {
+ public:
+  // The stored value, or `startValue` which is then stored and saved at once.
+  template <class T>
+  static T Get(const std::string& name, const T& startValue) {
+    T v;
+    if (Decode(name, v, /*warnMismatch=*/true)) return v;
+    Put(name, EncodeText(startValue), /*raiseChange=*/false);
+    Save();
+    return startValue;
+  }
+  static std::string Get(const std::string& name, const char* startValue) { return Get<std::string>(name, startValue); }
+
+  // The stored value, or `startValue`; never stores anything.
+  template <class T>
+  static T TryGet(const std::string& name, const T& startValue) {
+    T v;
+    if (Decode(name, v, /*warnMismatch=*/true)) return v;
+    return startValue;
+  }
+  static std::string TryGet(const std::string& name, const char* startValue) { return TryGet<std::string>(name, startValue); }
+
+  // Replaces or adds the value in memory; call Save to keep it. Raises
+  // changeEvent first when the key was already stored.
+  template <class T>
+  static void Set(const std::string& name, const T& value) {
+    Put(name, EncodeText(value), /*raiseChange=*/true);
+  }
+  static void Set(const std::string& name, const char* value) { Set<std::string>(name, value); }
+
+  static void Save();
+  static bool Load();
+
+  // Engine preferences, not data.json.
+  static int GetInt(const std::string& name, int startValue);
+  static void SetInt(const std::string& name, int value);
+
+  static eng::VoidEvent& loadedEvent();
+  static eng::VoidEvent& saveEvent();
+  static eng::VoidEvent& changeEvent();
+
+  // Full path of data.json.
+  static const std::string& path();
+  // Stored keys in order with their JSON texts (a copy).
+  static std::vector<std::pair<std::string, std::string>> data();
+  static bool HasKey(const std::string& name);
+
+  // Tests and the headless runner: forget all state (events' listeners
+  // included) and use `folder` as the user data folder from the next use on.
+  // An empty folder goes back to the engine's user data folder.
+  static void ResetForTests(const std::string& folder);
+  // Makes the following saves fail in the given way (tests only).
+  static void SetWriteFaultForTests(WriteFault fault);
+
+ private:
+  template <class T>
+  static std::string EncodeText(const T& v) {
+    return SaveCodec<T>::Encode(v).dump(-1, ' ', false, eng::Json::error_handler_t::replace);
+  }
+  template <class T>
+  static bool Decode(const std::string& name, T& out, bool warnMismatch) {
+    const std::string* text = Find(name);
+    if (!text) return false;
+    eng::Json j = eng::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_discarded() && SaveCodec<T>::Decode(j, out)) return true;
+    if (warnMismatch) WarnUnreadable(name, *text);
+    return false;
+  }
+  static const std::string* Find(const std::string& name);
+  static void Put(const std::string& name, std::string text, bool raiseChange);
+  static void WarnUnreadable(const std::string& name, const std::string& text);
+};
+
+}  // namespace game

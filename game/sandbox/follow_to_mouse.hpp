@@ -1,0 +1,64 @@
+#pragma once
+// The drag hand, the "move" tool: a touch picks the body under the finger and
+// a target joint pulls it along; while carried it may be put into a
+// character's hands, snapped onto a construction or loaded into a catapult.
+#include <string>
+
+#include "engine/core/event.hpp"
+#include "engine/core/object.hpp"
+
+namespace eng {
+class GraphicRaycaster;
+class EventSystem;
+class Rigidbody2D;
+class Collider2D;
+class TargetJoint2D;
+}  // namespace eng
+
+namespace game {
+
+class Activation;
+class Mode;
+
+class FollowToMouse : public eng::Behaviour {
+  RB_COMPONENT(FollowToMouse, eng::Behaviour)
+ public:
+  float maxForce = 1000;
+  eng::LayerMask findMask;
+  std::string exceptionName;
+  eng::Ref<eng::GraphicRaycaster> m_Raycaster;
+  eng::Ref<eng::EventSystem> m_EventSystem;
+  eng::VoidEvent buildEvent;
+  eng::Ref<eng::Component> _exceptionChecker;  // an ExceptionChecker, when the economy provides it
+
+  eng::Ref<eng::Component> block;  // BlockConnector of the last touch
+  eng::Ref<eng::Rigidbody2D> _rig;
+  eng::Ref<eng::TargetJoint2D> _joint;
+  eng::Ref<Activation> _activation;
+  eng::Ref<eng::Collider2D> _collider;
+  bool freezed = false;
+  eng::Ref<Mode> modeScript;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void Update() override;
+
+  void FindRig(eng::Vec2 point);
+  void EndDrag();
+  // A uniformly drawn block of the construction, or null when it has none.
+  eng::Component* GetRandomBlockFromChildBlocks(eng::Component* blockParent);
+
+ private:
+  void Search(eng::Vec2 point, bool again);
+  void StartJoint(eng::Rigidbody2D* body, eng::Collider2D* collider, eng::Vec2 point);
+  void DestroyJoint();
+  void ClearPick();
+  void Equip();
+  void LoadCatapult();
+};
+
+// True when the world-space direction from `from` to `to` and the velocity
+// point the same way (their unit vectors' dot product is above 0).
+bool MovesToward(eng::Vec2 from, eng::Vec2 to, eng::Vec2 velocity);
+
+}  // namespace game

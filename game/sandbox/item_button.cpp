@@ -1,0 +1,91 @@
+#include "game/sandbox/item_button.hpp"
+
+#include "engine/content/template.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/ui/image.hpp"
+#include "game/sandbox/mode.hpp"
+#include "game/sandbox/optional.hpp"
+#include "game/sandbox/spawn_object.hpp"
+
+namespace game {
+
+RB_REGISTER(ItemButton)
+
+void ItemButton::Describe(eng::TypeInfo& t) {
+  t.field("icon", &ItemButton::icon);
+  t.field("prefab", &ItemButton::prefab);
+  t.field("iconImage", &ItemButton::iconImage);
+  t.field("selectImage", &ItemButton::selectImage);
+  t.field("timerPanel", &ItemButton::timerPanel);
+  t.field("newColorBackground", &ItemButton::newColorBackground);
+  t.field("newColorOutline", &ItemButton::newColorOutline);
+  t.method("Click", &ItemButton::Click);
+  t.method("UnSelect", &ItemButton::UnSelect);
+  t.method("ResetSelect", &ItemButton::ResetSelect);
+}
+
+void ItemButton::Start() {
+  outlineImage = GetComponent<eng::Image>();
+  _spawnObject = world().FindFirst<SpawnObject>();
+  locker = opt::Find(&gameObject(), "ItemLocker");
+  if (!locker) lockerAd = opt::Find(&gameObject(), "ItemLockerAd");
+  selectedMode = world().FindFirst<Mode>();
+  if (auto* shop = opt::FindFirst(world(), "ShopPanel")) {
+    if (auto c = opt::Color(shop, "selectColorBackground")) newColorBackground = *c;
+    if (auto c = opt::Color(shop, "selectColorOutline")) newColorOutline = *c;
+  }
+  defaultColor = eng::Color::White();
+  if (iconImage && icon) iconImage->sprite = icon;
+  if (selectImage) selectImage->color = newColorBackground;
+}
+
+bool ItemButton::IsLocked() const {
+  eng::Component* l = locker ? locker.get() : lockerAd.get();
+  return l && opt::Bool(l, "islock").value_or(false);
+}
+
+void ItemButton::Unmark(eng::Color outline) {
+  if (selectImage) selectImage->SetEnabled(false);
+  SetOutlineColor(outline);
+  if (timerPanel && outlineImage) timerPanel->color = outlineImage->color;
+}
+
+void ItemButton::Click() {
+  if (selectedMode) selectedMode->ChangeToMove();
+  if (IsLocked()) {
+    opt::Call(locker ? locker.get() : lockerAd.get(), "Click");
+    return;
+  }
+  SpawnObject* so = _spawnObject.get();
+  if (so && so->itemButton.get() == this) {
+    so->itemButton.reset();
+    Unmark(defaultColor);
+    return;
+  }
+  if (so && so->itemButton) so->itemButton->Unmark(eng::Color::White());
+  if (so) so->itemButton = this;
+  if (selectImage) selectImage->SetEnabled(true);
+  eng::Color c = newColorOutline;
+  if (outlineImage) c.a = outlineImage->color.a;
+  SetOutlineColor(c);
+  if (timerPanel && outlineImage) timerPanel->color = outlineImage->color;
+}
+
+void ItemButton::UnSelect() {
+  if (_spawnObject) _spawnObject->itemButton.reset();
+  Unmark(defaultColor);
+}
+
+void ItemButton::ResetSelect() {
+  if (IsLocked()) return;
+  UnSelect();
+}
+
+bool ItemButton::IsSelect() const { return outlineImage && !outlineImage->color.Approx(defaultColor); }
+
+void ItemButton::SetOutlineColor(eng::Color c) {
+  if (outlineImage) outlineImage->color = c;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// Zoom of the main camera: two fingers, the mouse wheel, the equals and minus
+// keys, and a zoom slider.
+#include "engine/core/object.hpp"
+
+namespace eng {
+class Camera;
+class Scrollbar;
+}  // namespace eng
+
+namespace game {
+
+class PinchZoom : public eng::Behaviour {
+  RB_COMPONENT(PinchZoom, eng::Behaviour)
+ public:
+  eng::Ref<eng::Camera> mainCamera;
+  bool zoomActive = true;
+  float minZoom = 3;
+  float maxZoom = 15;
+  float zoomModifierSpeed = 0.1f;
+
+  float touchesPrevPosDifference = 0;
+  float touchesCurPosDifference = 0;
+  float zoomModifier = 0;
+  eng::Vec2 firstTouchPrevPos;
+  eng::Vec2 secondTouchPrevPos;
+
+  static void Describe(eng::TypeInfo& t) {
+    t.field("zoomActive", &PinchZoom::zoomActive);
+    t.field("minZoom", &PinchZoom::minZoom);
+    t.field("maxZoom", &PinchZoom::maxZoom);
+    t.field("zoomModifierSpeed", &PinchZoom::zoomModifierSpeed);
+  }
+  void Start() override;
+  void Update() override;
+};
+
+// On a scrollbar: maps its value onto the camera's view size.
+class ChangeZoom : public eng::Behaviour {
+  RB_COMPONENT(ChangeZoom, eng::Behaviour)
+ public:
+  float minZoom = 3;
+  float maxZoom = 15;
+  eng::Ref<eng::Scrollbar> _scrollBar;
+
+  static void Describe(eng::TypeInfo& t) {
+    t.field("minZoom", &ChangeZoom::minZoom);
+    t.field("maxZoom", &ChangeZoom::maxZoom);
+    t.method("Change", &ChangeZoom::Change);
+  }
+  void Awake() override;
+  void Change();
+};
+
+}  // namespace game

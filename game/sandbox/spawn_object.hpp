@@ -1,0 +1,76 @@
+#pragma once
+// The spawner: a short tap on free world space creates the selected item as
+// a child of this object. Also the two small helpers that watch the
+// selection and the item cap.
+#include <memory>
+
+#include "engine/core/event.hpp"
+#include "engine/core/object.hpp"
+
+namespace eng {
+struct Template;
+class GraphicRaycaster;
+class EventSystem;
+}  // namespace eng
+
+namespace game {
+
+class ItemButton;
+class FollowToMouse;
+
+class SpawnObject : public eng::Behaviour {
+  RB_COMPONENT(SpawnObject, eng::Behaviour)
+ public:
+  eng::Vector2Event createEvent;
+  eng::LayerMask findMask;
+  eng::Ref<eng::GraphicRaycaster> m_Raycaster;
+  eng::Ref<eng::EventSystem> m_EventSystem;
+  float radius = 0.5f;
+
+  eng::Ref<ItemButton> itemButton;
+  eng::Ref<FollowToMouse> _followToMouse;
+  bool startPosTrue = false;
+  eng::Vec2 _startPos;
+
+  // A release this close to the press is a tap; farther is a drag.
+  static constexpr float kTapDistance = 0.5f;
+  // Taps this close to the selected button's own transform spawn nothing.
+  static constexpr float kButtonGuard = 1.0f;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void LateUpdate() override;
+
+  eng::Object* SpawnPrefab(const std::shared_ptr<eng::Template>& prefab, eng::Vec2 point);
+  // True when the point is free for a spawn (no interface, no body, nothing
+  // inside `radius`).
+  bool FindBody(eng::Vec2 point);
+};
+
+// Raises trueEvent on every frame its item button is the selection.
+class CheckSpawnObject : public eng::Behaviour {
+  RB_COMPONENT(CheckSpawnObject, eng::Behaviour)
+ public:
+  eng::Ref<ItemButton> itemButton;
+  eng::VoidEvent trueEvent;
+  eng::Ref<SpawnObject> _so;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void Update() override;
+};
+
+// The item cap. Blocks, armor pieces and constructions never count. At the
+// cap the oldest counted item (the first in creation order) is removed, so
+// the player's latest spawn always stays.
+class CheckCharactersCount : public eng::Behaviour {
+  RB_COMPONENT(CheckCharactersCount, eng::Behaviour)
+ public:
+  int mobileCount = 30;
+  static void Describe(eng::TypeInfo& t);
+  void Spawn();
+  // Objects of the scene that count toward the cap, oldest first.
+  static std::vector<eng::Object*> CountedItems(eng::World& w);
+};
+
+}  // namespace game

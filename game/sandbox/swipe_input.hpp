@@ -1,0 +1,34 @@
+#pragma once
+// Classifies a finished touch as a swipe in one of four directions. The
+// flags are class-wide and true only for the frame the swipe ended.
+#include "engine/core/object.hpp"
+
+namespace game {
+
+enum class SwipeDirection { None, Up, Down, Left, Right };
+
+class SwipeInput : public eng::Behaviour {
+  RB_COMPONENT(SwipeInput, eng::Behaviour)
+ public:
+  bool debugWithArrowKeys = true;
+  eng::Vec2 firstPressPos;
+  eng::Vec2 secondPressPos;
+  eng::Vec2 currentSwipe;
+
+  static inline bool swipedRight = false;
+  static inline bool swipedLeft = false;
+  static inline bool swipedUp = false;
+  static inline bool swipedDown = false;
+
+  static void Describe(eng::TypeInfo& t) { t.field("debugWithArrowKeys", &SwipeInput::debugWithArrowKeys); }
+
+  // The direction of a swipe from `from` to `to`; a tap (no movement) and a
+  // diagonal are no swipe.
+  static SwipeDirection Classify(eng::Vec2 from, eng::Vec2 to);
+  static void ClearFlags() { swipedRight = swipedLeft = swipedUp = swipedDown = false; }
+
+  void Update() override;
+  void OnDestroy() override { ClearFlags(); }
+};
+
+}  // namespace game

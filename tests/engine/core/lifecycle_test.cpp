@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace eng {
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+class Tracer : public Behaviour {
+  RB_COMPONENT(Tracer, Behaviour)
+ public:
+  std::string label = "t";
+  static void Describe(TypeInfo& t) { t.field("label", &Tracer::label); }
+  void Rec(const char* what) { g_trace->push_back(label + "." + what); }
+  void Awake() override { Rec("Awake"); }
+  void OnEnable() override { Rec("OnEnable"); }
+  void Start() override { Rec("Start"); }
+  void FixedUpdate() override { Rec("FixedUpdate"); }
+  void Update() override { Rec("Update"); }
+  void LateUpdate() override { Rec("LateUpdate"); }
+  void OnDisable() override { Rec("OnDisable"); }
+  void OnDestroy() override { Rec("OnDestroy"); }
+};
+RB_REGISTER(Tracer)
+
+struct LifecycleTest : ::testing::Test {
+  std::vector<std::string> trace;
+  void SetUp() override { g_trace = &trace; }
+  void TearDown() override { g_trace = nullptr; }
+};
+
+TEST_F(LifecycleTest, OneFrameRunsHooksInOrder) {
+  World w;
+  w.CreateObject("a")->AddComponent<Tracer>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+  trace.clear();
+  w.Frame(0.02f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"t.Start", "t.FixedUpdate", "t.Update", "t.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame) {
+  World w;
+  Object* o = w.CreateObject("victim");
+  o->AddComponent<Tracer>()->label = "v";
+  class Killer : public Behaviour {
+   public:
+    Object* target = nullptr;
+    bool sawAlive = false;
+    const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+    void Update() override {
+      world().Destroy(target);
+      sawAlive = world().FindByName("victim") != nullptr;
+    }
+  };
+  auto* k = w.CreateObject("killer")->AddComponent<Killer>();
+  k->target = o;
+  Ref<Object> ref(o);
+  w.Frame(0.02f);
+  EXPECT_TRUE(k->sawAlive);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(trace.back(), "v.OnDestroy");
+}
+
+TEST_F(LifecycleTest, InactiveObjectsNeitherAwakeNorUpdate) {
+  World w;
+  Object* o = w.CreateObject("a");
+  o->SetActive(false);
+  o->AddComponent<Tracer>()->label = "a";
+  w.Frame(0.02f);
+  EXPECT_TRUE(trace.empty());
+  o->SetActive(true);
+  w.Frame(0.02f);
+  EXPECT_EQ(trace.front(), "a.Awake");
+  o->SetActive(false);
+  EXPECT_EQ(trace.back(), "a.OnDisable");
+}
+
+TEST(Time, ScaleZeroFreezesScaledTimeAndSteps) {
+  World w;
+  struct Counter : Behaviour {
+    int steps = 0;
+    const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+    void FixedUpdate() override { ++steps; }
+  };
+  auto* c = w.CreateObject("c")->AddComponent<Counter>();
+  w.Step(10);
+  EXPECT_EQ(c->steps, 10);
+  w.time.timeScale = 0;
+  double before = w.time.time;
+  w.Step(10);
+  EXPECT_EQ(c->steps, 10);
+  EXPECT_EQ(w.time.time, before);
+  EXPECT_GT(w.time.realtimeSinceStartup, 0.3);
+}
+
+TEST(Time, BacklogIsClamped) {
+  World w;
+  w.time.maxStepsPerFrame = 4;
+  struct Counter : Behaviour {
+    int steps = 0;
+    const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+    void FixedUpdate() override { ++steps; }
+  };
+  auto* c = w.CreateObject("c")->AddComponent<Counter>();
+  w.Frame(0.25f);
+  EXPECT_EQ(c->steps, 4);
+  w.Frame(0.02f);
+  EXPECT_EQ(c->steps, 5);
+}
+
+TEST(Random, SameSeedSameSequence) {
+  Random a(42), b(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+  for (int i = 0; i < 100; ++i) {
+    int v = a.Range(3, 5);
+    EXPECT_TRUE(v == 3 || v == 4);
+  }
+}
+
+}  // namespace
+}  // namespace eng

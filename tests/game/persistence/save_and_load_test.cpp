@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/log.hpp"
+#include "engine/services/prefs.hpp"
+#include "engine/services/user_data.hpp"
+#include "game/persistence/save_and_load.hpp"
+
+namespace fs = std::filesystem;
+using game::SaveAndLoad;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << s;
+}
+
+class SaveStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ragbox_save_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    eng::Log::Clear();
+    SaveAndLoad::ResetForTests(dir_.string());
+  }
+  void TearDown() override {
+    SaveAndLoad::ResetForTests("");
+    fs::remove_all(dir_);
+  }
+  // A new process run: everything in memory is forgotten, the file stays.
+  void Restart() { SaveAndLoad::ResetForTests(dir_.string()); }
+  fs::path File() const { return dir_ / "data.json"; }
+
+  fs::path dir_;
+};
+
+TEST_F(SaveStoreTest, FirstUseLoadsLogsAndBuildsThePath) {
+  EXPECT_EQ(SaveAndLoad::path(), (dir_ / "data.json").string());
+  EXPECT_TRUE(eng::Log::Contains("Save file not found!"));
+  EXPECT_TRUE(eng::Log::Contains(SaveAndLoad::path()));
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SaveStoreTest, GetOfMissingKeyStoresAndSavesIt) {
+  EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 0);
+  EXPECT_EQ(ReadText(File()), R"({"stars":"0"})");
+  EXPECT_TRUE(eng::Log::Contains("Game saved!"));
+  EXPECT_TRUE(eng::Log::Contains(R"({"stars":"0"})"));
+}
+
+TEST_F(SaveStoreTest, SetWithoutSaveIsLostAtRestartWithSaveIsKept) {
+  SaveAndLoad::Get<int>("stars", 0);
+  SaveAndLoad::Set("stars", 5);
+  Restart();
+  EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 0);
+  SaveAndLoad::Set("stars", 5);
+  SaveAndLoad::Save();
+  Restart();
+  EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 5);
+  EXPECT_TRUE(eng::Log::Contains("Game loaded!"));
+  EXPECT_EQ(ReadText(File()), R"({"stars":"5"})");
+}
+
+TEST_F(SaveStoreTest, ChangeEventOnlyWhenOverwritingAndBeforeTheChange) {
+  std::vector<int> seen;
+  SaveAndLoad::changeEvent().AddListener([&] { seen.push_back(SaveAndLoad::TryGet<int>("stars", -1)); });
+  SaveAndLoad::Set("stars", 3);
+  EXPECT_TRUE(seen.empty());
+  SaveAndLoad::Set("stars", 4);
+  EXPECT_EQ(seen, std::vector<int>{3});
+  EXPECT_EQ(SaveAndLoad::TryGet<int>("stars", -1), 4);
+}
+
+TEST_F(SaveStoreTest, TryGetNeverWrites) {
+  EXPECT_EQ(SaveAndLoad::TryGet<int>("rewardDay", 1), 1);
+  EXPECT_FALSE(SaveAndLoad::HasKey("rewardDay"));
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SaveStoreTest, LoadedAndSaveEventsAndOrder) {
+  int loaded = 0, saved = 0;
+  SaveAndLoad::loadedEvent().AddListener([&] { ++loaded; });
+  SaveAndLoad::saveEvent().AddListener([&] {
+    ++saved;
+    EXPECT_TRUE(fs::exists(File()));       // raised after the file is written
+    EXPECT_FALSE(eng::Log::Contains("Game saved!"));
+  });
+  SaveAndLoad::Save();
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(SaveAndLoad::Load());
+  EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(SaveStoreTest, ValueKindsRoundTripInTheFileFormat) {
+  SaveAndLoad::Set("b", true);
+  SaveAndLoad::Set("items", std::vector<int>{0, 1, 0, 1});
+  SaveAndLoad::Set("d", 0.1);
+  SaveAndLoad::Set("s", std::string("x \"y\""));
+  SaveAndLoad::Set("Stars", 7);  // keys are case-sensitive
+  SaveAndLoad::Save();
+  EXPECT_EQ(ReadText(File()),
+            R"({"b":"true","items":"[0,1,0,1]","d":"0.1","s":"\"x \\\"y\\\"\"","Stars":"7"})");
+  Restart();
+  EXPECT_TRUE(SaveAndLoad::Get<bool>("b", false));
+  EXPECT_EQ(SaveAndLoad::Get<std::vector<int>>("items", {}), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(SaveAndLoad::Get<double>("d", 0), 0.1);
+  EXPECT_EQ(SaveAndLoad::Get<std::string>("s", ""), "x \"y\"");
+  EXPECT_FALSE(SaveAndLoad::HasKey("stars"));
+}
+
+TEST_F(SaveStoreTest, ValueOfAnotherTypeReadsAsMissing) {
+  struct Case {
+    const char* stored;
+    int expectGet;
+  };
+  const Case cases[] = {{"true", 9}, {"\"12\"", 9}, {"1.5", 9}, {"not json", 9}, {"[1]", 9}, {"99999999999", 9}, {"12", 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Restart();
+    WriteText(File(), eng::Json{{"stars", c.stored}}.dump());
+    Restart();
+    EXPECT_EQ(SaveAndLoad::TryGet<int>("stars", 9), c.expectGet);
+    EXPECT_EQ(SaveAndLoad::Get<int>("stars", 9), c.expectGet);
+    // Get treats it as missing: the default replaced it in the file.
+    EXPECT_EQ(eng::Json::parse(ReadText(File()))["stars"], std::to_string(c.expectGet)) << "file rewritten only on mismatch";
+  }
+}
+
+TEST_F(SaveStoreTest, GarbageFileIsKeptAsideAndTheGameRunsOn) {
+  const std::string garbage = "{\"stars\":\"4\"";  // cut short
+  const char* files[] = {"{\"stars\":\"4\"", "", "[1,2]", "\xff\xfe"};
+  int n = 0;
+  for (const char* content : files) {
+    SCOPED_TRACE(n);
+    ++n;
+    WriteText(File(), content);
+    eng::Log::Clear();
+    Restart();
+    EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 0);
+    fs::path aside = dir_ / ("data.json.corrupt-" + std::to_string(n));
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadText(aside), content);
+    EXPECT_EQ(eng::Log::Count("kept it as " + aside.string()), 1u);
+    EXPECT_TRUE(eng::Log::Contains("Save file not found!"));
+    EXPECT_EQ(ReadText(File()), R"({"stars":"0"})");
+    fs::remove(File());
+  }
+}
+
+TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFile) {
+  SaveAndLoad::Set("stars", 1);
+  SaveAndLoad::Save();
+  const std::string before = ReadText(File());
+  for (auto fault : {game::WriteFault::FailWhileWriting, game::WriteFault::StopBeforeRename}) {
+    SaveAndLoad::SetWriteFaultForTests(fault);
+    SaveAndLoad::Set("stars", 2);
+    int saved = 0;
+    int id = SaveAndLoad::saveEvent().AddListener([&] { ++saved; });
+    eng::Log::Clear();
+    SaveAndLoad::Save();
+    SaveAndLoad::saveEvent().RemoveListener(id);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(eng::Log::Contains("Game saved!"));
+    EXPECT_TRUE(eng::Log::Contains("Game not saved"));
+    EXPECT_EQ(ReadText(File()), before);
+    // The next run reads the previous save, whatever the temporary file holds.
+    Restart();
+    EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 1);
+  }
+}
+
+// A real kill in the middle of saving: a child saves as fast as it can and
+// is killed at a random point; the file must still be a whole save.
+TEST_F(SaveStoreTest, ProcessKilledWhileSavingLeavesAReadableFile) {
+  for (int round = 0; round < 5; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      eng::Log::SetCapacity(16);
+      for (int i = 1;; ++i) {
+        SaveAndLoad::Set("stars", i);
+        SaveAndLoad::Set("items", std::vector<int>(static_cast<size_t>(i % 50), 1));
+        SaveAndLoad::Save();
+      }
+    }
+    // Wait until the child has saved a few times, then kill it without warning.
+    for (int tries = 0; tries < 100000; ++tries) {
+      Restart();
+      eng::Log::Clear();
+      if (SaveAndLoad::TryGet<int>("stars", 0) > 20 * (round + 1)) break;
+      ::usleep(200);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Restart();
+    EXPECT_TRUE(SaveAndLoad::Load());
+    EXPECT_GT(SaveAndLoad::TryGet<int>("stars", 0), 0);
+    EXPECT_FALSE(eng::Log::Contains("damaged"));
+  }
+}
+
+TEST_F(SaveStoreTest, IntForwardsGoToThePreferences) {
+  eng::UserData::SetOverride(dir_.string());
+  eng::PlayerPrefs::ResetForTests();
+  SaveAndLoad::SetInt("TicketsValue", 3);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("TicketsValue", 0), 3);
+  EXPECT_EQ(SaveAndLoad::GetInt("DisableAds", 0), 0);
+  EXPECT_FALSE(SaveAndLoad::HasKey("TicketsValue"));
+  eng::PlayerPrefs::DeleteAll();
+  eng::PlayerPrefs::ResetForTests();
+  eng::UserData::SetOverride("");
+}
+
+TEST(SaveKeys, TableHasNoDuplicates) {
+  std::set<std::string_view> seen;
+  for (auto& k : game::keys::kSaveKeys) EXPECT_TRUE(seen.insert(k.key).second) << k.key;
+  EXPECT_EQ(game::keys::Rewarded("Offer1"), "rewarded Offer1");
+  EXPECT_EQ(game::keys::DailyBonusItem(2), "dailyBonusItem_2");
+}
+
+}  // namespace
