@@ -27,9 +27,9 @@ struct AudioClip {
 
   // The game's sounds are synthesised by our own code on first use: effects
   // "hit", "squish", "explosion", "gunshot", "laser", "saw", "click", "coin",
-  // "whoosh", "punch", "splash", "pop", "beep", "zap", "alarm", "engine",
-  // "slash", "glass", "metal", "inject", "win", "lose" and looping music
-  // "music0" .. "music5". Clips added with Register are found too. Unknown: null.
+  // "whoosh", "punch", "pop", "beep", "zap", "splash", "metal", "win", "lose"
+  // and looping music "music0" .. "music5". Clips added with Register are
+  // found too. Unknown names give null.
   static std::shared_ptr<AudioClip> Find(const std::string& name);
   static void Register(std::shared_ptr<AudioClip> clip);
   static std::vector<std::string> BuiltInNames();
@@ -79,6 +79,7 @@ class AudioSource : public Behaviour {
     float volume = 1;
     float time = 0;
     uint64_t id = 0;
+    bool fresh = true;
   };
   const std::vector<Shot>& oneShots() const { return shots_; }
   uint64_t playSerial() const { return playSerial_; }  // bumped on every Play, so the mixer restarts
@@ -91,6 +92,7 @@ class AudioSource : public Behaviour {
   bool playing_ = false;
   bool paused_ = false;
   bool awoken_ = false;
+  bool fresh_ = false;
   float time_ = 0;
   uint64_t voiceId_ = 0;
   uint64_t playSerial_ = 0;

@@ -59,7 +59,8 @@ World::~World() {
   World* before = g_current;
   g_current = this;
   ClearScene();
-  for (auto* o : std::vector<Object*>(liveObjects_)) Destroy(o);
+  // Roots only: a root takes its children with it.
+  for (auto* o : RootObjects()) Destroy(o);
   FlushDestroyed();
   routines_.reset();
   systems_.clear();

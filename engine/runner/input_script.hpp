@@ -72,8 +72,8 @@ class ScriptPlayer {
 // handler that presses the object's button; the first handler that accepts
 // the object wins. Returns false when no handler took it (logged).
 using ClickHandler = std::function<bool(Object&)>;
-void RegisterClickHandler(ClickHandler handler);
-void ClearClickHandlers();
+int RegisterClickHandler(ClickHandler handler);  // returns an id for UnregisterClickHandler
+void UnregisterClickHandler(int id);
 bool DispatchClick(World& world, const std::string& path);
 
 }  // namespace eng

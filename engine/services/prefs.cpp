@@ -103,14 +103,20 @@ void PlayerPrefs::DeleteAll() {
   S().values.clear();
 }
 
+std::string PlayerPrefs::ToJsonText() {
+  Load();
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  // Not a structured binding: clang 14 cannot capture one in the lambda.
+  for (auto& entry : S().values)
+    std::visit([&](auto& x) { j[entry.first] = x; }, entry.second);
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 bool PlayerPrefs::Save() {
   Load();
   if (!S().dirty) return true;
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (auto& [k, v] : S().values)
-    std::visit([&](auto& x) { j[k] = x; }, v);
   std::string error;
-  if (!UserData::WriteFileAtomic(FilePath(), j.dump(2) + "\n", &error)) {
+  if (!UserData::WriteFileAtomic(FilePath(), ToJsonText(), &error)) {
     Log::Error("PlayerPrefs: cannot save: " + error);
     return false;
   }

@@ -29,6 +29,8 @@ class PlayerPrefs {
   static void ResetForTests();
   // The file the preferences live in.
   static std::string FilePath();
+  // Every key and value as the JSON text a save would write (the headless dump).
+  static std::string ToJsonText();
 };
 
 }  // namespace eng

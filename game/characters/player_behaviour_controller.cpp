@@ -4,6 +4,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/balance.hpp"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "game/characters/pusher_from_blocks.hpp"
 
 #include "engine/core/world.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 
 namespace game {

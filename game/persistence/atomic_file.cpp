@@ -54,9 +54,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     error = Errno(("cannot create " + tmp).c_str());
     return false;
   }
-  bool ok;
+  bool ok = true;
   if (fault == WriteFault::FailWhileWriting) {
-    ok = WriteAll(fd, text.data(), text.size() / 2, error);
+    // Half the text reaches the file, then the disk is "full".
+    WriteAll(fd, text.data(), text.size() / 2, error);
     errno = ENOSPC;
     error = Errno("write failed");
     ok = false;

@@ -115,7 +115,6 @@ bool SaveAndLoad::Load() {
   if (read && ParseFile(text, parsed)) {
     s.Clear();
     for (auto& [k, v] : parsed) {
-      if (s.index.count(k)) continue;  // a repeated member: the first one wins
       s.index[k] = s.data.size();
       s.data.emplace_back(k, std::move(v));
     }

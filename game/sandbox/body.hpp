@@ -13,5 +13,6 @@ int Constraints(const eng::Rigidbody2D& rb);
 void SetConstraints(eng::Rigidbody2D& rb, int bits);
 float Speed(const eng::Rigidbody2D& rb);
 bool IsDynamic(const eng::Rigidbody2D& rb);
+void AddImpulse(eng::Rigidbody2D& rb, eng::Vec2 impulse);
 
 }  // namespace game::body

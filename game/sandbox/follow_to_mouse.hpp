@@ -6,14 +6,12 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/joints2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/ui/event_system.hpp"
 
-namespace eng {
-class GraphicRaycaster;
-class EventSystem;
-class Rigidbody2D;
-class Collider2D;
-class TargetJoint2D;
-}  // namespace eng
 
 namespace game {
 
@@ -45,8 +43,13 @@ class FollowToMouse : public eng::Behaviour {
 
   void FindRig(eng::Vec2 point);
   void EndDrag();
-  // A uniformly drawn block of the construction, or null when it has none.
-  eng::Component* GetRandomBlockFromChildBlocks(eng::Component* blockParent);
+  // A uniformly drawn entry of a construction's childBlocks (the world's
+  // generator, 0 up to but not including the count); empty when there is none.
+  template <class List>
+  typename List::value_type GetRandomBlockFromChildBlocks(const List& childBlocks) {
+    if (childBlocks.empty()) return {};
+    return childBlocks[static_cast<size_t>(world().random.Range(0, static_cast<int>(childBlocks.size())))];
+  }
 
  private:
   void Search(eng::Vec2 point, bool again);

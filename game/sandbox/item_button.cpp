@@ -3,7 +3,7 @@
 #include "engine/content/template.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/sprite.hpp"
-#include "engine/ui/image.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/sandbox/mode.hpp"
 #include "game/sandbox/optional.hpp"
 #include "game/sandbox/spawn_object.hpp"
@@ -25,7 +25,13 @@ void ItemButton::Describe(eng::TypeInfo& t) {
   t.method("ResetSelect", &ItemButton::ResetSelect);
 }
 
-void ItemButton::Start() {
+void ItemButton::Start() { Bind(); }
+
+void ItemButton::Bind() {
+  // Buttons of a page that is not shown have not started yet, but the tool
+  // switcher and the delete button reach every button.
+  if (bound_) return;
+  bound_ = true;
   outlineImage = GetComponent<eng::Image>();
   _spawnObject = world().FindFirst<SpawnObject>();
   locker = opt::Find(&gameObject(), "ItemLocker");
@@ -52,6 +58,7 @@ void ItemButton::Unmark(eng::Color outline) {
 }
 
 void ItemButton::Click() {
+  Bind();
   if (selectedMode) selectedMode->ChangeToMove();
   if (IsLocked()) {
     opt::Call(locker ? locker.get() : lockerAd.get(), "Click");
@@ -73,11 +80,13 @@ void ItemButton::Click() {
 }
 
 void ItemButton::UnSelect() {
+  Bind();
   if (_spawnObject) _spawnObject->itemButton.reset();
   Unmark(defaultColor);
 }
 
 void ItemButton::ResetSelect() {
+  Bind();
   if (IsLocked()) return;
   UnSelect();
 }

@@ -4,12 +4,10 @@
 #include <memory>
 
 #include "engine/core/object.hpp"
+#include "engine/content/template.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/ui/graphic.hpp"
 
-namespace eng {
-struct Sprite;
-struct Template;
-class Image;
-}  // namespace eng
 
 namespace game {
 
@@ -49,6 +47,8 @@ class ItemButton : public eng::Behaviour {
 
  private:
   void Unmark(eng::Color outline);
+  void Bind();
+  bool bound_ = false;
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
-#include "engine/ui/scrollbar.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace game {
 

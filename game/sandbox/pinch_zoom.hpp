@@ -2,11 +2,9 @@
 // Zoom of the main camera: two fingers, the mouse wheel, the equals and minus
 // keys, and a zoom slider.
 #include "engine/core/object.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/ui/widgets.hpp"
 
-namespace eng {
-class Camera;
-class Scrollbar;
-}  // namespace eng
 
 namespace game {
 

@@ -49,7 +49,7 @@ void SpawnObject::LateUpdate() {
 bool SpawnObject::FindBody(eng::Vec2 point) {
   if (RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point).any()) return false;
   if (Tools::CheckCollision(point, findMask).collider) return false;
-  return eng::Physics2D::OverlapCircle(point, radius, eng::Physics2D::DefaultRaycastLayers()) == nullptr;
+  return eng::Physics2D::OverlapCircle(point, radius, eng::Physics2D::DefaultRaycastLayers) == nullptr;
 }
 
 eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& prefab, eng::Vec2 point) {

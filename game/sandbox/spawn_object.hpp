@@ -6,12 +6,9 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
+#include "engine/content/template.hpp"
+#include "engine/ui/event_system.hpp"
 
-namespace eng {
-struct Template;
-class GraphicRaycaster;
-class EventSystem;
-}  // namespace eng
 
 namespace game {
 

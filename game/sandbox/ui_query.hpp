@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "engine/core/object.hpp"
+#include "engine/ui/event_system.hpp"
 
-namespace eng {
-class GraphicRaycaster;
-class EventSystem;
-}  // namespace eng
 
 namespace game {
 

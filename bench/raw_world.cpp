@@ -1,0 +1,151 @@
+#include "bench/raw_world.hpp"
+
+#include <unordered_map>
+
+namespace bench {
+
+namespace {
+
+void CopyFixture(const b2Fixture* f, b2Body* dst) {
+  b2FixtureDef fd;
+  fd.friction = f->GetFriction();
+  fd.restitution = f->GetRestitution();
+  fd.restitutionThreshold = f->GetRestitutionThreshold();
+  fd.density = f->GetDensity();
+  fd.isSensor = f->IsSensor();
+  fd.filter = f->GetFilterData();
+  const b2Shape* s = f->GetShape();
+  switch (s->GetType()) {
+    case b2Shape::e_circle: {
+      b2CircleShape c = *static_cast<const b2CircleShape*>(s);
+      fd.shape = &c;
+      dst->CreateFixture(&fd);
+      break;
+    }
+    case b2Shape::e_polygon: {
+      b2PolygonShape p = *static_cast<const b2PolygonShape*>(s);
+      fd.shape = &p;
+      dst->CreateFixture(&fd);
+      break;
+    }
+    case b2Shape::e_edge: {
+      b2EdgeShape e = *static_cast<const b2EdgeShape*>(s);
+      fd.shape = &e;
+      dst->CreateFixture(&fd);
+      break;
+    }
+    case b2Shape::e_chain: {
+      const auto* c = static_cast<const b2ChainShape*>(s);
+      b2ChainShape copy;
+      copy.CreateChain(c->m_vertices, c->m_count, c->m_prevVertex, c->m_nextVertex);
+      fd.shape = &copy;
+      dst->CreateFixture(&fd);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<b2World> CloneWorld(const b2World& srcConst) {
+  auto& src = const_cast<b2World&>(srcConst);
+  auto out = std::make_unique<b2World>(src.GetGravity());
+  std::unordered_map<const b2Body*, b2Body*> bodies;
+  for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+    b2BodyDef bd;
+    bd.type = b->GetType();
+    bd.position = b->GetPosition();
+    bd.angle = b->GetAngle();
+    bd.linearVelocity = b->GetLinearVelocity();
+    bd.angularVelocity = b->GetAngularVelocity();
+    bd.linearDamping = b->GetLinearDamping();
+    bd.angularDamping = b->GetAngularDamping();
+    bd.allowSleep = b->IsSleepingAllowed();
+    bd.awake = b->IsAwake();
+    bd.fixedRotation = b->IsFixedRotation();
+    bd.bullet = b->IsBullet();
+    bd.enabled = b->IsEnabled();
+    bd.gravityScale = b->GetGravityScale();
+    b2Body* nb = out->CreateBody(&bd);
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) CopyFixture(f, nb);
+    if (bd.type == b2_dynamicBody) {
+      b2MassData md;
+      b->GetMassData(&md);
+      if (md.mass > 0) nb->SetMassData(&md);
+    }
+    bodies[b] = nb;
+  }
+  for (b2Joint* j = src.GetJointList(); j; j = j->GetNext()) {
+    b2Body* a = bodies[j->GetBodyA()];
+    b2Body* b = bodies[j->GetBodyB()];
+    if (!a || !b) continue;
+    switch (j->GetType()) {
+      case e_revoluteJoint: {
+        auto* r = static_cast<b2RevoluteJoint*>(j);
+        b2RevoluteJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = r->GetLocalAnchorA();
+        d.localAnchorB = r->GetLocalAnchorB();
+        d.referenceAngle = r->GetReferenceAngle();
+        d.enableLimit = r->IsLimitEnabled();
+        d.lowerAngle = r->GetLowerLimit();
+        d.upperAngle = r->GetUpperLimit();
+        d.enableMotor = r->IsMotorEnabled();
+        d.motorSpeed = r->GetMotorSpeed();
+        d.maxMotorTorque = r->GetMaxMotorTorque();
+        d.collideConnected = r->GetCollideConnected();
+        out->CreateJoint(&d);
+        break;
+      }
+      case e_weldJoint: {
+        auto* w = static_cast<b2WeldJoint*>(j);
+        b2WeldJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = w->GetLocalAnchorA();
+        d.localAnchorB = w->GetLocalAnchorB();
+        d.referenceAngle = w->GetReferenceAngle();
+        d.stiffness = w->GetStiffness();
+        d.damping = w->GetDamping();
+        d.collideConnected = w->GetCollideConnected();
+        out->CreateJoint(&d);
+        break;
+      }
+      case e_wheelJoint: {
+        auto* w = static_cast<b2WheelJoint*>(j);
+        b2WheelJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = w->GetLocalAnchorA();
+        d.localAnchorB = w->GetLocalAnchorB();
+        d.localAxisA = w->GetLocalAxisA();
+        d.enableMotor = w->IsMotorEnabled();
+        d.motorSpeed = w->GetMotorSpeed();
+        d.maxMotorTorque = w->GetMaxMotorTorque();
+        d.stiffness = w->GetStiffness();
+        d.damping = w->GetDamping();
+        d.collideConnected = w->GetCollideConnected();
+        out->CreateJoint(&d);
+        break;
+      }
+      case e_mouseJoint: {
+        auto* m = static_cast<b2MouseJoint*>(j);
+        b2MouseJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.target = m->GetTarget();
+        d.maxForce = m->GetMaxForce();
+        d.stiffness = m->GetStiffness();
+        d.damping = m->GetDamping();
+        out->CreateJoint(&d);
+        break;
+      }
+      default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace bench

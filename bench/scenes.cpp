@@ -1,0 +1,128 @@
+// The benchmark scenes. Each one is a builder plus one registration line.
+#include <box2d/box2d.h>
+
+#include "bench/harness.hpp"
+#include "engine/content/content.hpp"
+#include "engine/content/template.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace bench {
+namespace {
+
+void Ground(eng::World& w, float width, float y = -0.5f) {
+  eng::Object* g = w.CreateObject("Ground");
+  g->transform().SetPosition(eng::Vec3{0, y, 0});
+  g->AddComponent<eng::BoxCollider2D>()->size = {width, 1};
+}
+
+void Wall(eng::World& w, float x, float height) {
+  eng::Object* g = w.CreateObject("Wall");
+  g->transform().SetPosition(eng::Vec3{x, height / 2, 0});
+  g->AddComponent<eng::BoxCollider2D>()->size = {1, height};
+}
+
+bool Spawn(eng::World& w, const char* templ, eng::Vec2 at) {
+  auto t = eng::Template::Find(templ);
+  if (!t) {
+    eng::Log::Error(std::string("bench: no template ") + templ);
+    return false;
+  }
+  return eng::Instantiate(*t, nullptr, at) != nullptr;
+}
+
+void Standing(eng::World& w, int count) {
+  const float spacing = 3;
+  float width = count * spacing + 20;
+  Ground(w, width);
+  for (int i = 0; i < count; ++i) Spawn(w, "Human", {-width / 2 + 10 + i * spacing, 0.05f});
+}
+
+void Pile(eng::World& w, int count) {
+  Ground(w, 40);
+  Wall(w, -15, 60);
+  Wall(w, 15, 60);
+  for (int i = 0; i < count; ++i) Spawn(w, "Human", {-12.0f + (i % 10) * 2.6f, 1.0f + (i / 10) * 3.2f});
+}
+
+// The queries a burst of gunfire and a blast make every step.
+constexpr int kRays = 256;
+eng::Vec2 RayOrigin(int i, float width) { return {-width / 2 + width * (i + 0.5f) / kRays, 1.2f + (i % 7) * 0.25f}; }
+
+void RagboxQueries(eng::World& w, float width) {
+  for (int i = 0; i < kRays; ++i) eng::Physics2D::Raycast(RayOrigin(i, width), {(i & 1) ? 1.0f : -1.0f, 0}, 8);
+  eng::Physics2D::OverlapCircleAll({0, 1}, 6);
+}
+
+struct ClosestHit : b2RayCastCallback {
+  float fraction = 1;
+  float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float frac) override {
+    if (f->IsSensor()) return -1;
+    fraction = frac;
+    return frac;
+  }
+};
+struct OverlapCircle : b2QueryCallback {
+  b2CircleShape circle;
+  b2Transform xf;
+  int found = 0;
+  bool ReportFixture(b2Fixture* f) override {
+    if (b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) ++found;
+    return true;
+  }
+};
+
+void RawQueries(b2World& w, float width) {
+  for (int i = 0; i < kRays; ++i) {
+    eng::Vec2 o = RayOrigin(i, width);
+    ClosestHit cb;
+    w.RayCast(&cb, {o.x, o.y}, {o.x + ((i & 1) ? 8.0f : -8.0f), o.y});
+  }
+  OverlapCircle q;
+  q.circle.m_radius = 6;
+  q.xf.Set({0, 1}, 0);
+  b2AABB box{{-6, -5}, {6, 7}};
+  w.QueryAABB(&q, box);
+}
+
+// A frozen construction: 1,000 boxes on one combined collider of a fully
+// frozen body, with characters walking across the top.
+void Construction(eng::World& w) {
+  Ground(w, 200);
+  eng::Object* holder = w.CreateObject("Construction");
+  holder->SetLayer(eng::World::LayerByName("BlockParent"));
+  auto* rb = holder->AddComponent<eng::Rigidbody2D>();
+  rb->useAutoMass = true;
+  rb->SetConstraints(eng::RigidbodyConstraints2D::FreezeAll);
+  holder->AddComponent<eng::CompositeCollider2D>();
+  for (int i = 0; i < 1000; ++i) {
+    eng::Object* b = w.CreateObject("Block", &holder->transform());
+    b->SetLayer(eng::World::LayerByName("Block"));
+    b->transform().SetLocalPosition({-50.0f + (i % 100) + 0.5f, 0.5f + (i / 100), 0});
+    auto* box = b->AddComponent<eng::BoxCollider2D>();
+    box->usedByComposite = true;
+  }
+  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-45.0f + i * 3.0f, 10.1f});
+}
+
+void GameScene(eng::World& w) {
+  if (!w.LoadSceneNow("Game")) return;
+  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-12.0f + i * 0.9f, 4.0f + (i % 3) * 2.5f});
+  const char* props[] = {"Crate", "Ball", "Barrel", "Plank"};
+  for (int i = 0; i < 12; ++i) Spawn(w, props[i % 4], {-10.0f + i * 1.8f, 9.0f});
+}
+
+RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
+RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
+RB_BENCH_SCENE("S2 200 characters piled in an arena", [](eng::World& w) { Pile(w, 200); }, {.warmup = 100, .steps = 300});
+RB_BENCH_SCENE("S3 S1a + 256 rays + overlap circle r6", [](eng::World& w) { Standing(w, 30); },
+               {.ragboxExtra = [](eng::World& w) { RagboxQueries(w, 30 * 3 + 20); },
+                .rawExtra = [](b2World& w) { RawQueries(w, 30 * 3 + 20); }});
+RB_BENCH_SCENE("S4 1,000-block construction + 30 walkers", Construction, {.warmup = 50, .steps = 300});
+RB_BENCH_SCENE("S5 scene Game, 30 characters + props", GameScene, {.warmup = 50, .steps = 1500, .realTimeFactor = true});
+
+}  // namespace
+}  // namespace bench

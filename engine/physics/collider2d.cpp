@@ -1,0 +1,336 @@
+#include "engine/physics/collider2d.hpp"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/geometry.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace eng {
+
+RB_REGISTER_ABSTRACT(Collider2D)
+RB_REGISTER(BoxCollider2D)
+RB_REGISTER(CircleCollider2D)
+RB_REGISTER(CapsuleCollider2D)
+RB_REGISTER(PolygonCollider2D)
+RB_REGISTER(CompositeCollider2D)
+
+namespace {
+using phys::Affine;
+
+void ShapeError(const Collider2D& c, const std::string& what) {
+  Log::Error(std::string(c.Type().name) + " on " + PathOf(&c.gameObject()) + ": " + what + "; no fixture made");
+}
+bool FiniteVec(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// A convex outline given in the collider's local space, mapped to the body.
+bool AddPolygon(const Collider2D& c, const Affine& toBody, const std::vector<Vec2>& local, float rounding,
+                std::vector<ColliderPiece>& out) {
+  ColliderPiece p;
+  std::vector<Vec2> mapped;
+  for (auto& v : local) mapped.push_back(phys::Apply(toBody, v));
+  std::string why;
+  if (!phys::ConvexHull(mapped, p.points, why)) {
+    ShapeError(c, why);
+    return false;
+  }
+  p.radius = rounding;
+  out.push_back(std::move(p));
+  return true;
+}
+bool CheckMap(const Collider2D& c, const Affine& toBody) {
+  if (!phys::Finite(toBody) || std::fabs(phys::Det(toBody)) < 1e-10f) {
+    ShapeError(c, "the object's scale is zero or not finite");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+// ------------------------------------------------------------- Collider2D
+
+void Collider2D::Describe(TypeInfo& t) {
+  t.field("isTrigger", &Collider2D::isTrigger);
+  t.field("offset", &Collider2D::offset);
+  t.field("friction", &Collider2D::friction);
+  t.field("bounciness", &Collider2D::bounciness);
+  t.field("density", &Collider2D::density);
+}
+
+Collider2D::Collider2D() = default;
+
+void Collider2D::Awake() {
+  if (!system_) system_ = &PhysicsSystem::Of(world());
+  if (!id_) id_ = system_->NextColliderId();
+}
+
+void Collider2D::OnEnable() {
+  Awake();
+  system_->AddCollider(this);
+}
+void Collider2D::OnDisable() {
+  if (system_) system_->RemoveCollider(this);
+}
+void Collider2D::OnDestroy() {
+  if (system_) system_->RemoveCollider(this);
+}
+void Collider2D::OnParentChanged() {
+  if (system_) system_->MarkDirty(this);
+}
+void Collider2D::OnHierarchyComponentsChanged() {
+  if (system_) system_->MarkDirty(this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  if (system_ && registered_) system_->Sync();
+  return registered_ && attachedBody_ ? rigidbody_ : nullptr;
+}
+
+Bounds2D Collider2D::bounds() const {
+  if (system_ && registered_) system_->Sync();
+  Bounds2D b;
+  bool any = false;
+  for (auto* f : fixtures_) {
+    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), i);
+      Vec2 lo{box.lowerBound.x, box.lowerBound.y}, hi{box.upperBound.x, box.upperBound.y};
+      if (!any) {
+        b.min = lo;
+        b.max = hi;
+        any = true;
+      } else {
+        b.min = {std::min(b.min.x, lo.x), std::min(b.min.y, lo.y)};
+        b.max = {std::max(b.max.x, hi.x), std::max(b.max.y, hi.y)};
+      }
+    }
+  }
+  if (!any) b.min = b.max = transform().position().xy();
+  return b;
+}
+
+bool Collider2D::OverlapPoint(Vec2 p) const {
+  if (system_ && registered_) system_->Sync();
+  for (auto* f : fixtures_)
+    if (f->TestPoint({p.x, p.y})) return true;
+  return false;
+}
+
+int Collider2D::OverlapCollider(const ContactFilter2D& filter, std::vector<Collider2D*>& results) const {
+  return Physics2D::OverlapCollider(this, filter, results);
+}
+int Collider2D::OverlapCollider(std::vector<Collider2D*>& results) const {
+  return Physics2D::OverlapCollider(this, ContactFilter2D{}, results);
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const {
+  return system_ && other && system_->Touching(this, other);
+}
+
+bool Collider2D::IsTouchingLayers(LayerMask mask) const {
+  if (!system_) return false;
+  std::vector<Collider2D*> others;
+  system_->TouchingOf(this, others);
+  for (auto* o : others)
+    if (mask.Contains(o->gameObject().layer())) return true;
+  return false;
+}
+
+// ---------------------------------------------------------- BoxCollider2D
+
+void BoxCollider2D::Describe(TypeInfo& t) {
+  t.field("size", &BoxCollider2D::size);
+  t.field("edgeRadius", &BoxCollider2D::edgeRadius);
+  t.field("usedByComposite", &BoxCollider2D::usedByComposite);
+}
+
+void BoxCollider2D::ShapeKey(std::vector<float>& k) const {
+  k.insert(k.end(), {1, offset.x, offset.y, size.x, size.y, edgeRadius});
+}
+
+bool BoxCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
+  if (!CheckMap(*this, toBody)) return false;
+  if (!FiniteVec(size) || !FiniteVec(offset) || !(size.x > 0) || !(size.y > 0)) {
+    ShapeError(*this, "size must be positive and offset finite");
+    return false;
+  }
+  if (!std::isfinite(edgeRadius) || edgeRadius < 0) {
+    ShapeError(*this, "edgeRadius must be zero or positive");
+    return false;
+  }
+  Vec2 h = size * 0.5f;
+  std::vector<Vec2> pts{offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
+                        offset + Vec2{-h.x, h.y}};
+  return AddPolygon(*this, toBody, pts, edgeRadius * phys::MaxAxisScale(toBody), out);
+}
+
+// -------------------------------------------------------- CircleCollider2D
+
+void CircleCollider2D::Describe(TypeInfo& t) { t.field("radius", &CircleCollider2D::radius); }
+
+void CircleCollider2D::ShapeKey(std::vector<float>& k) const { k.insert(k.end(), {2, offset.x, offset.y, radius}); }
+
+bool CircleCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
+  if (!CheckMap(*this, toBody)) return false;
+  float r = radius * phys::MaxAxisScale(toBody);
+  if (!std::isfinite(radius) || !(radius > 0) || !FiniteVec(offset) || !(r > b2_linearSlop)) {
+    ShapeError(*this, "radius must be positive and offset finite");
+    return false;
+  }
+  ColliderPiece p;
+  p.circle = true;
+  p.center = phys::Apply(toBody, offset);
+  p.radius = r;
+  out.push_back(p);
+  return true;
+}
+
+// ------------------------------------------------------- CapsuleCollider2D
+
+void CapsuleCollider2D::Describe(TypeInfo& t) {
+  t.field("size", &CapsuleCollider2D::size);
+  t.field("direction", &CapsuleCollider2D::direction);
+}
+
+void CapsuleCollider2D::ShapeKey(std::vector<float>& k) const {
+  k.insert(k.end(), {3, offset.x, offset.y, size.x, size.y, direction == CapsuleDirection2D::Vertical ? 0.f : 1.f});
+}
+
+bool CapsuleCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
+  if (!CheckMap(*this, toBody)) return false;
+  if (!FiniteVec(size) || !FiniteVec(offset) || !(size.x > 0) || !(size.y > 0)) {
+    ShapeError(*this, "size must be positive and offset finite");
+    return false;
+  }
+  bool vertical = direction == CapsuleDirection2D::Vertical;
+  float width = vertical ? size.x : size.y;
+  float length = vertical ? size.y : size.x;
+  float r = width * 0.5f;
+  float scale = phys::MaxAxisScale(toBody);
+  float half = length * 0.5f - r;  // half of the straight part
+  auto circle = [&](Vec2 c) {
+    ColliderPiece p;
+    p.circle = true;
+    p.center = phys::Apply(toBody, c);
+    p.radius = r * scale;
+    out.push_back(p);
+  };
+  if (r * scale <= b2_linearSlop) {
+    ShapeError(*this, "size is too small");
+    return false;
+  }
+  if (half * scale <= b2_linearSlop) {
+    circle(offset);
+    return true;
+  }
+  Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
+  Vec2 side = vertical ? Vec2{1, 0} : Vec2{0, 1};
+  std::vector<Vec2> box{offset - axis * half - side * r, offset - axis * half + side * r,
+                        offset + axis * half + side * r, offset + axis * half - side * r};
+  if (!AddPolygon(*this, toBody, box, 0, out)) return false;
+  circle(offset + axis * half);
+  circle(offset - axis * half);
+  return true;
+}
+
+// ------------------------------------------------------- PolygonCollider2D
+
+void PolygonCollider2D::Describe(TypeInfo& t) {
+  t.field("points", &PolygonCollider2D::points);
+  t.field("usedByComposite", &PolygonCollider2D::usedByComposite);
+}
+
+void PolygonCollider2D::ShapeKey(std::vector<float>& k) const {
+  k.insert(k.end(), {4, offset.x, offset.y, static_cast<float>(points.size())});
+  for (auto& p : points) k.insert(k.end(), {p.x, p.y});
+}
+
+bool PolygonCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
+  if (!CheckMap(*this, toBody)) return false;
+  if (!FiniteVec(offset)) {
+    ShapeError(*this, "offset is not finite");
+    return false;
+  }
+  std::vector<Vec2> local;
+  for (auto& p : points) local.push_back(p + offset);
+  // Split in the body frame, where the mirror has already reversed the winding.
+  std::vector<Vec2> mapped;
+  for (auto& v : local) mapped.push_back(phys::Apply(toBody, v));
+  std::vector<std::vector<Vec2>> pieces;
+  std::string why;
+  if (!phys::Decompose(mapped, b2_maxPolygonVertices, pieces, why)) {
+    ShapeError(*this, why);
+    return false;
+  }
+  bool any = false;
+  for (auto& piece : pieces) {
+    ColliderPiece p;
+    if (phys::ConvexHull(piece, p.points, why)) {  // slivers of a split are dropped quietly
+      out.push_back(std::move(p));
+      any = true;
+    }
+  }
+  if (!any) ShapeError(*this, "every convex piece is degenerate");
+  return any;
+}
+
+// ----------------------------------------------------- CompositeCollider2D
+
+void CompositeCollider2D::Describe(TypeInfo& t) {}
+
+namespace {
+CompositeCollider2D* NearestComposite(const Collider2D& c) {
+  for (const Object* o = &c.gameObject(); o; o = o->parentObject()) {
+    std::vector<CompositeCollider2D*> cs;
+    o->GetComponents(cs);
+    for (auto* k : cs)
+      if (k != &c && k->isActiveAndEnabled()) return k;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::vector<Collider2D*> CompositeCollider2D::Members() const {
+  std::vector<Collider2D*> all, out;
+  gameObject().GetComponentsInChildren(all);
+  for (auto* c : all) {
+    if (c == this || !c->UsesComposite() || !c->isActiveAndEnabled()) continue;
+    if (NearestComposite(*c) == this) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->colliderId() < b->colliderId(); });
+  return out;
+}
+
+void CompositeCollider2D::GenerateGeometry() {
+  if (system_) system_->MarkDirty(this);
+}
+
+void CompositeCollider2D::ShapeKey(std::vector<float>& k) const {
+  k.push_back(5);
+  auto inv = phys::Inverse(transform().WorldMatrix());
+  for (auto* m : Members()) {
+    auto rel = phys::Multiply(inv, m->transform().WorldMatrix());
+    k.insert(k.end(), {static_cast<float>(m->colliderId()), rel.a, rel.b, rel.c, rel.d, rel.t.x, rel.t.y});
+    m->ShapeKey(k);
+  }
+}
+
+bool CompositeCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
+  auto inv = phys::Inverse(transform().WorldMatrix());
+  bool any = false;
+  for (auto* m : Members()) {
+    auto rel = phys::Multiply(toBody, phys::Multiply(inv, m->transform().WorldMatrix()));
+    any = m->BuildPieces(rel, out) || any;
+  }
+  return any;
+}
+
+bool NearestCompositeFor(const Collider2D& c, CompositeCollider2D*& out) {
+  out = c.UsesComposite() ? NearestComposite(c) : nullptr;
+  return out != nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,934 @@
+#include "engine/physics/physics_system.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/geometry.hpp"
+
+namespace eng {
+
+bool NearestCompositeFor(const Collider2D& c, CompositeCollider2D*& out);  // collider2d.cpp
+
+namespace {
+using phys::Affine;
+
+b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
+Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
+
+// Enabled, on an active object that is not being destroyed.
+bool Live(const Component* c) { return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroyed(); }
+
+bool KeysEqual(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    // Poses written back from physics come back with rounding; a rebuild needs a real change.
+    if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+    if (!(std::fabs(a[i] - b[i]) <= 1e-4f * (1.0f + std::fabs(a[i])))) return false;
+  }
+  return true;
+}
+
+int Depth(const Object& o) {
+  int d = 0;
+  for (const Object* p = o.parentObject(); p; p = p->parentObject()) ++d;
+  return d;
+}
+
+void Behaviours(Object& o, std::vector<Behaviour*>& out) {
+  if (o.IsDestroyed()) return;
+  for (auto& c : o.components())
+    if (!c->IsDestroyed())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+}
+
+float Sane(float v, float fallback, float lo, const Component& c, const char* what) {
+  if (std::isfinite(v) && v >= lo) return v;
+  Log::Error(std::string(c.Type().name) + " on " + PathOf(&c.gameObject()) + ": " + what + " " + std::to_string(v) +
+             " is not valid; using " + std::to_string(fallback));
+  return fallback;
+}
+}  // namespace
+
+struct PhysicsSystem::Listener : b2ContactListener, b2ContactFilter, b2DestructionListener {
+  explicit Listener(PhysicsSystem& s) : sys(s) {}
+  PhysicsSystem& sys;
+  void BeginContact(b2Contact* c) override { sys.OnContact(c, true); }
+  void EndContact(b2Contact* c) override { sys.OnContact(c, false); }
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return sys.ShouldCollide(a, b); }
+  void SayGoodbye(b2Joint* j) override { sys.ForgetJoint(j); }
+  void SayGoodbye(b2Fixture*) override {}
+};
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+  b2_ = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
+  listener_ = std::make_unique<Listener>(*this);
+  b2_->SetContactListener(listener_.get());
+  b2_->SetContactFilter(listener_.get());
+  b2_->SetDestructionListener(listener_.get());
+  b2BodyDef def;
+  ground_ = b2_->CreateBody(&def);
+  for (auto& row : layerMatrix_) row = 0xffffffffu;
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  // Components that outlive us must not touch freed Box2D objects.
+  for (auto* rb : bodies_) {
+    rb->body_ = nullptr;
+    rb->lockJoint_ = nullptr;
+    rb->system_ = nullptr;
+  }
+  for (auto* c : colliders_) {
+    c->fixtures_.clear();
+    c->ownBody_ = c->attachedBody_ = nullptr;
+    c->system_ = nullptr;
+    c->registered_ = false;
+  }
+  for (auto* j : joints_) {
+    j->joint_ = nullptr;
+    j->system_ = nullptr;
+  }
+  b2_->SetDestructionListener(nullptr);
+  b2_->SetContactListener(nullptr);
+}
+
+PhysicsSystem* PhysicsSystem::Find(World& world) { return world.GetSystem<PhysicsSystem>(); }
+
+PhysicsSystem& PhysicsSystem::Install(World& world) {
+  if (auto* s = Find(world)) return *s;
+  return *world.EmplaceSystem<PhysicsSystem>(world);
+}
+
+Vec2 PhysicsSystem::gravity() const { return V(b2_->GetGravity()); }
+void PhysicsSystem::SetGravity(Vec2 g) {
+  if (!std::isfinite(g.x) || !std::isfinite(g.y)) {
+    Log::Error("Physics2D: gravity must be finite");
+    return;
+  }
+  b2_->SetGravity(B(g));
+  for (b2Body* b = b2_->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+bool PhysicsSystem::Locked() const { return b2_->IsLocked(); }
+
+Collider2D* PhysicsSystem::ColliderOf(const b2Fixture* f) {
+  return f ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
+}
+
+// ------------------------------------------------------------ registration
+
+void PhysicsSystem::AddBody(Rigidbody2D* rb) {
+  if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+  if (!rb->body_ && !Locked()) CreateBody(rb);
+  ReattachSubtree(rb->gameObject());
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody2D* rb) {
+  std::erase(bodies_, rb);
+  rb->movePos_ = rb->moveRot_ = false;
+  if (rb->body_) DestroyBody(rb);
+  for (auto* c : colliders_)
+    if (c->rigidbody_ == rb) {
+      c->rigidbody_ = nullptr;
+      c->dirty_ = true;
+    }
+  if (!rb->gameObject().IsDestroyed()) ReattachSubtree(rb->gameObject());
+  if (!syncing_ && !Locked()) Dispatch(false);
+}
+
+void PhysicsSystem::AddCollider(Collider2D* c) {
+  if (!c->registered_) {
+    c->registered_ = true;
+    colliders_.push_back(c);
+  }
+  c->dirty_ = true;
+  if (dynamic_cast<CompositeCollider2D*>(c)) ReattachSubtree(c->gameObject());
+}
+
+void PhysicsSystem::RemoveCollider(Collider2D* c) {
+  if (c->registered_) {
+    c->registered_ = false;
+    std::erase(colliders_, c);
+    DetachCollider(c);
+    if (dynamic_cast<CompositeCollider2D*>(c)) {
+      for (auto* m : colliders_)
+        if (m->composite_ == c) {
+          m->composite_ = nullptr;
+          m->dirty_ = true;
+        }
+    }
+    if (!c->gameObject().IsDestroyed()) ReattachSubtree(c->gameObject());
+  }
+  if (c->IsDestroyed()) PurgeCollider(c);
+  if (!syncing_ && !Locked()) Dispatch(false);
+}
+
+void PhysicsSystem::AddJoint(Joint2D* j) {
+  if (!j->registered_) {
+    j->registered_ = true;
+    joints_.push_back(j);
+  }
+  j->dirty_ = true;
+}
+
+void PhysicsSystem::RemoveJoint(Joint2D* j) {
+  if (j->registered_) {
+    j->registered_ = false;
+    std::erase(joints_, j);
+  }
+  DestroyJoint(j);
+}
+
+void PhysicsSystem::ReattachSubtree(Object& o) {
+  std::vector<Collider2D*> cs;
+  o.GetComponentsInChildren(cs, true);
+  for (auto* c : cs) c->dirty_ = true;
+}
+
+void PhysicsSystem::MarkDirty(Collider2D* c) { c->dirty_ = true; }
+void PhysicsSystem::MarkDirty(Joint2D* j) { j->dirty_ = true; }
+void PhysicsSystem::MarkDirty(Rigidbody2D* rb) {
+  rb->applied_.constraints = -1;
+  rb->massDirty_ = true;
+  if (rb->body_ && !Locked()) ApplyBodySettings(rb);
+}
+
+void PhysicsSystem::ForgetJoint(b2Joint* bj) {
+  for (auto* j : joints_)
+    if (j->joint_ == bj) {
+      j->joint_ = nullptr;
+      j->builtKey_.clear();
+    }
+  for (auto* rb : bodies_)
+    if (rb->lockJoint_ == bj) {
+      rb->lockJoint_ = nullptr;
+      rb->applied_.constraints = -1;
+    }
+}
+
+void PhysicsSystem::PurgeCollider(Collider2D* c) {
+  std::erase_if(ignored_, [&](const Pair& p) { return p.lo == c->id_ || p.hi == c->id_; });
+}
+
+// ------------------------------------------------------------------ bodies
+
+void PhysicsSystem::CreateBody(Rigidbody2D* rb) {
+  const Affine& w = rb->transform().WorldMatrix();
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = B(w.t);
+  def.angle = phys::BodyAngle(w);
+  def.linearVelocity = B(rb->keptVelocity_);
+  def.angularVelocity = rb->keptAngularVelocity_ * kDeg2Rad;
+  def.enabled = rb->simulated;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+  if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.angle)) {
+    Log::Error("Rigidbody2D on " + PathOf(&rb->gameObject()) + ": the pose is not finite; placed at the origin");
+    def.position.SetZero();
+    def.angle = 0;
+  }
+  rb->body_ = b2_->CreateBody(&def);
+  rb->applied_ = Rigidbody2D::Applied{};
+  rb->applied_.bodyType = RigidbodyType2D::Dynamic;
+  rb->applied_.simulated = !rb->simulated;  // forces the first apply
+  rb->applied_.constraints = -1;
+  rb->massDirty_ = true;
+  rb->lastStamp_ = rb->transform().codeStamp();
+  ApplyBodySettings(rb);
+}
+
+void PhysicsSystem::DestroyBody(Rigidbody2D* rb) {
+  b2Body* body = rb->body_;
+  rb->keptVelocity_ = V(body->GetLinearVelocity());
+  rb->keptAngularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
+  for (auto* c : colliders_)
+    if (c->attachedBody_ == body) DetachCollider(c), c->dirty_ = true;
+  if (rb->lockJoint_) {
+    b2_->DestroyJoint(rb->lockJoint_);
+    rb->lockJoint_ = nullptr;
+  }
+  b2_->DestroyBody(body);  // Box2D says goodbye to the joints on it
+  rb->body_ = nullptr;
+}
+
+void PhysicsSystem::ApplyBodySettings(Rigidbody2D* rb) {
+  b2Body* b = rb->body_;
+  auto& ap = rb->applied_;
+  b2BodyType want = b2_dynamicBody;
+  bool frozen = (rb->constraints_ & 7) == 7;
+  if (rb->bodyType == RigidbodyType2D::Static) want = b2_staticBody;
+  else if (rb->bodyType == RigidbodyType2D::Kinematic || frozen) want = b2_kinematicBody;
+  if (b->GetType() != want) {
+    if (rb->lockJoint_) {
+      b2_->DestroyJoint(rb->lockJoint_);
+      rb->lockJoint_ = nullptr;
+    }
+    b->SetType(want);
+    rb->massDirty_ = true;
+    ap.constraints = -1;
+  }
+  if (want == b2_kinematicBody && frozen && rb->bodyType == RigidbodyType2D::Dynamic) {
+    // A fully frozen dynamic body holds still; others meet it as an immovable object.
+    b->SetLinearVelocity({0, 0});
+    b->SetAngularVelocity(0);
+  }
+  ap.bodyType = rb->bodyType;
+  if (ap.gravityScale != rb->gravityScale) {
+    rb->gravityScale = Sane(rb->gravityScale, 1, -1e9f, *rb, "gravityScale");
+    b->SetGravityScale(rb->gravityScale);
+    ap.gravityScale = rb->gravityScale;
+    b->SetAwake(true);
+  }
+  if (ap.drag != rb->drag) {
+    rb->drag = Sane(rb->drag, 0, 0, *rb, "drag");
+    b->SetLinearDamping(rb->drag);
+    ap.drag = rb->drag;
+  }
+  if (ap.angularDrag != rb->angularDrag) {
+    rb->angularDrag = Sane(rb->angularDrag, 0.05f, 0, *rb, "angularDrag");
+    b->SetAngularDamping(rb->angularDrag);
+    ap.angularDrag = rb->angularDrag;
+  }
+  if (ap.simulated != rb->simulated) {
+    b->SetEnabled(rb->simulated);
+    ap.simulated = rb->simulated;
+  }
+  if (ap.mass != rb->mass || ap.useAutoMass != rb->useAutoMass) rb->massDirty_ = true;
+  if (ap.constraints != rb->constraints_) ApplyConstraints(rb);
+}
+
+void PhysicsSystem::ApplyConstraints(Rigidbody2D* rb) {
+  b2Body* b = rb->body_;
+  int c = rb->constraints_ & 7;
+  rb->applied_.constraints = rb->constraints_;
+  if (rb->lockJoint_) {
+    b2_->DestroyJoint(rb->lockJoint_);
+    rb->lockJoint_ = nullptr;
+  }
+  bool fixedRot = (c & RigidbodyConstraints2D::FreezeRotation) != 0;
+  if (b->IsFixedRotation() != fixedRot) {
+    b->SetFixedRotation(fixedRot);
+    rb->massDirty_ = true;
+  }
+  b->SetAwake(true);
+  if (b->GetType() != b2_dynamicBody || (c & 3) == 0) return;
+  // Box2D has no per-axis locks: pin the body to the ground with a joint
+  // that leaves exactly the free motions.
+  b2Vec2 at = b->GetWorldCenter();
+  if ((c & 3) == 3) {
+    b2RevoluteJointDef d;
+    d.Initialize(ground_, b, at);
+    rb->lockJoint_ = b2_->CreateJoint(&d);
+    return;
+  }
+  b2Vec2 axis = (c & RigidbodyConstraints2D::FreezePositionX) ? b2Vec2(0, 1) : b2Vec2(1, 0);
+  if (fixedRot) {
+    b2PrismaticJointDef d;
+    d.Initialize(ground_, b, at, axis);
+    rb->lockJoint_ = b2_->CreateJoint(&d);
+  } else {
+    b2WheelJointDef d;
+    d.Initialize(ground_, b, at, axis);
+    d.stiffness = 0;
+    d.damping = 0;
+    rb->lockJoint_ = b2_->CreateJoint(&d);
+  }
+}
+
+void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
+  rb->massDirty_ = false;
+  b2Body* b = rb->body_;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  bool hasFixtureMass = false;
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+    if (f->GetDensity() > 0) hasFixtureMass = true;
+  float ic = hasFixtureMass ? md.I - md.mass * b2Dot(md.center, md.center) : 0.0f;
+  float m;
+  if (rb->useAutoMass) {
+    m = hasFixtureMass ? md.mass : 1.0f;
+  } else {
+    m = rb->mass;
+    if (!std::isfinite(m) || m < 1e-4f) {
+      Log::Error("Rigidbody2D on " + PathOf(&rb->gameObject()) + ": mass " + std::to_string(m) +
+                 " is not valid; using 0.0001 or more");
+      m = std::isfinite(m) ? 1e-4f : 1.0f;
+    }
+    if (hasFixtureMass && md.mass > 0) ic *= m / md.mass;
+  }
+  if (!(ic > 0)) ic = m * (1.0f / 6.0f) * 0.25f;  // a 0.5 box, so a bare body still turns sensibly
+  b2Vec2 center = rb->hasCustomCenter_ ? B(rb->customCenter_) : (hasFixtureMass ? md.center : b2Vec2(0, 0));
+  // Keep the rotational inertia clearly positive after Box2D takes the offset back off.
+  float off = m * b2Dot(center, center);
+  ic = std::max(ic, 1e-5f * off + 1e-7f);
+  md.mass = m;
+  md.center = center;
+  md.I = ic + off;
+  b->SetMassData(&md);
+  rb->mass = m;
+  rb->applied_.mass = m;
+  rb->applied_.useAutoMass = rb->useAutoMass;
+}
+
+void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
+  if (!rb->body_) {
+    CreateBody(rb);
+    ReattachSubtree(rb->gameObject());
+  }
+  ApplyBodySettings(rb);
+  uint64_t st = rb->transform().codeStamp();
+  if (st != rb->lastStamp_) {
+    rb->lastStamp_ = st;
+    const Affine& w = rb->transform().WorldMatrix();
+    float a = phys::BodyAngle(w);
+    if (std::isfinite(w.t.x) && std::isfinite(w.t.y) && std::isfinite(a)) {
+      rb->body_->SetTransform(B(w.t), a);
+      if (rb->body_->GetType() != b2_staticBody) rb->body_->SetAwake(true);
+      if (rb->lockJoint_) ApplyConstraints(rb);  // re-pin where code put it
+    }
+  }
+}
+
+// --------------------------------------------------------------- colliders
+
+void PhysicsSystem::DetachCollider(Collider2D* c) {
+  b2Body* body = c->attachedBody_;
+  for (auto* f : c->fixtures_) body->DestroyFixture(f);
+  c->fixtures_.clear();
+  if (c->rigidbody_ && c->rigidbody_->body_ == body && body) c->rigidbody_->massDirty_ = true;
+  if (c->ownBody_) {
+    b2_->DestroyBody(c->ownBody_);
+    c->ownBody_ = nullptr;
+  }
+  c->attachedBody_ = nullptr;
+  c->builtKey_.clear();
+}
+
+bool PhysicsSystem::ColliderKey(Collider2D* c, std::vector<float>& key, Rigidbody2D*& rb, CompositeCollider2D*& comp,
+                                Affine& toBody) {
+  if (c->dirty_) {
+    c->dirty_ = false;
+    CompositeCollider2D* k = nullptr;
+    NearestCompositeFor(*c, k);
+    c->composite_ = k;
+    Rigidbody2D* found = nullptr;
+    for (Object* o = &c->gameObject(); o && !found; o = o->parentObject()) {
+      std::vector<Rigidbody2D*> rbs;
+      o->GetComponents(rbs);
+      for (auto* r : rbs)
+        if (r->body_ && Live(r)) {
+          found = r;
+          break;
+        }
+    }
+    c->rigidbody_ = found;
+    Refilter(c);
+  }
+  rb = c->rigidbody_;
+  comp = c->composite_;
+  const Affine& wc = c->transform().WorldMatrix();
+  const Affine& wb = rb ? rb->transform().WorldMatrix() : wc;
+  toBody = phys::Multiply(phys::Inverse(phys::BodyFrame(wb)), wc);
+  key.clear();
+  c->ShapeKey(key);
+  key.insert(key.end(), {toBody.a, toBody.b, toBody.c, toBody.d, toBody.t.x, toBody.t.y, c->isTrigger ? 1.f : 0.f});
+  return true;
+}
+
+void PhysicsSystem::BuildFixtures(Collider2D* c, b2Body* body, const Affine& toBody) {
+  std::vector<ColliderPiece> pieces;
+  c->BuildPieces(toBody, pieces);
+  c->density = Sane(c->density, 1, 0, *c, "density");
+  c->friction = Sane(c->friction, 0.4f, 0, *c, "friction");
+  c->bounciness = Sane(c->bounciness, 0, 0, *c, "bounciness");
+  for (auto& p : pieces) {
+    b2FixtureDef fd;
+    fd.density = c->density;
+    fd.friction = c->friction;
+    fd.restitution = c->bounciness;
+    fd.isSensor = c->isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    if (p.circle) {
+      circle.m_p = B(p.center);
+      circle.m_radius = p.radius;
+      fd.shape = &circle;
+    } else {
+      b2Vec2 pts[b2_maxPolygonVertices];
+      int n = static_cast<int>(std::min<size_t>(p.points.size(), b2_maxPolygonVertices));
+      for (int i = 0; i < n; ++i) pts[i] = B(p.points[static_cast<size_t>(i)]);
+      poly.Set(pts, n);
+      poly.m_radius = b2_polygonRadius + p.radius;
+      fd.shape = &poly;
+    }
+    c->fixtures_.push_back(body->CreateFixture(&fd));
+  }
+  c->appliedMaterial_ = {c->isTrigger, c->friction, c->bounciness, c->density};
+}
+
+void PhysicsSystem::ApplyMaterial(Collider2D* c) {
+  auto& m = c->appliedMaterial_;
+  if (m.friction == c->friction && m.bounciness == c->bounciness && m.density == c->density) return;
+  c->density = Sane(c->density, 1, 0, *c, "density");
+  c->friction = Sane(c->friction, 0.4f, 0, *c, "friction");
+  c->bounciness = Sane(c->bounciness, 0, 0, *c, "bounciness");
+  bool densityChanged = m.density != c->density;
+  for (auto* f : c->fixtures_) {
+    f->SetFriction(c->friction);
+    f->SetRestitution(c->bounciness);
+    f->SetDensity(c->density);
+  }
+  for (b2ContactEdge* e = c->attachedBody_ ? c->attachedBody_->GetContactList() : nullptr; e; e = e->next) {
+    e->contact->ResetFriction();
+    e->contact->ResetRestitution();
+  }
+  if (densityChanged && c->rigidbody_) c->rigidbody_->massDirty_ = true;
+  m = {c->isTrigger, c->friction, c->bounciness, c->density};
+}
+
+void PhysicsSystem::Refilter(Collider2D* c) {
+  for (auto* f : c->fixtures_) f->Refilter();
+}
+
+void PhysicsSystem::RefilterAll() {
+  for (auto* c : colliders_) Refilter(c);
+}
+
+// -------------------------------------------------------------------- joints
+
+void PhysicsSystem::DestroyJoint(Joint2D* j) {
+  if (j->joint_) {
+    b2_->DestroyJoint(j->joint_);
+    j->joint_ = nullptr;
+  }
+  j->builtKey_.clear();
+  j->builtOwn_ = j->builtOther_ = nullptr;
+}
+
+void PhysicsSystem::SyncJoint(Joint2D* j) {
+  Rigidbody2D* own = j->gameObject().GetComponent<Rigidbody2D>();
+  Rigidbody2D* other = j->connectedBody.get();
+  bool want = Live(j) && !j->broken_ && own && own->body_;
+  if (j->connectedBody.Dangling()) want = false;  // its body is gone: the joint goes quiet, it does not pin to the world
+  if (other && (!other->body_ || other == own)) want = false;
+  if (!want) {
+    if (j->joint_) DestroyJoint(j);
+    return;
+  }
+  std::vector<float> key;
+  j->StructureKey(key);
+  b2Body* ob = other ? other->body_ : nullptr;
+  if (j->joint_ && (!KeysEqual(key, j->builtKey_) || j->builtOwn_ != own->body_ || j->builtOther_ != ob)) DestroyJoint(j);
+  if (!j->joint_) {
+    j->joint_ = j->Create(*this, *own, other);
+    if (!j->joint_) {
+      // Settings were rejected (logged); try again only once they change.
+      j->builtKey_ = key;
+      j->builtOwn_ = own->body_;
+      j->builtOther_ = ob;
+      return;
+    }
+    j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+    j->builtKey_.clear();
+    j->StructureKey(j->builtKey_);  // after auto-configuration
+    j->builtOwn_ = own->body_;
+    j->builtOther_ = ob;
+  }
+  j->ApplyLive();
+}
+
+// -------------------------------------------------------------------- sync
+
+void PhysicsSystem::Sync() {
+  if (syncing_ || Locked()) return;
+  syncing_ = true;
+  for (auto* rb : std::vector<Rigidbody2D*>(bodies_)) SyncBody(rb);
+  std::vector<float> key;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto* c : std::vector<Collider2D*>(colliders_)) {
+      bool isComposite = dynamic_cast<CompositeCollider2D*>(c) != nullptr;
+      if (isComposite != (pass == 1) || !c->registered_) continue;
+      Rigidbody2D* rb = nullptr;
+      CompositeCollider2D* comp = nullptr;
+      Affine toBody;
+      ColliderKey(c, key, rb, comp, toBody);
+      if (comp || !Live(c)) {
+        if (c->attachedBody_ || c->ownBody_) DetachCollider(c);
+        continue;
+      }
+      b2Body* body = nullptr;
+      if (rb) {
+        if (c->ownBody_) DetachCollider(c);
+        body = rb->body_;
+      } else {
+        if (!c->ownBody_) {
+          if (c->attachedBody_) DetachCollider(c);
+          const Affine& w = c->transform().WorldMatrix();
+          b2BodyDef def;
+          def.type = b2_staticBody;
+          def.position = B(w.t);
+          def.angle = phys::BodyAngle(w);
+          if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.angle)) {
+            def.position.SetZero();
+            def.angle = 0;
+          }
+          c->ownBody_ = b2_->CreateBody(&def);
+          c->lastStamp_ = c->transform().codeStamp();
+        } else if (c->lastStamp_ != c->transform().codeStamp()) {
+          c->lastStamp_ = c->transform().codeStamp();
+          const Affine& w = c->transform().WorldMatrix();
+          float a = phys::BodyAngle(w);
+          if (std::isfinite(w.t.x) && std::isfinite(w.t.y) && std::isfinite(a)) c->ownBody_->SetTransform(B(w.t), a);
+        }
+        body = c->ownBody_;
+      }
+      if (c->attachedBody_ != body || !KeysEqual(key, c->builtKey_)) {
+        for (auto* f : c->fixtures_) c->attachedBody_->DestroyFixture(f);
+        c->fixtures_.clear();
+        if (c->attachedBody_ && c->attachedBody_ != body)
+          for (auto* r : bodies_)
+            if (r->body_ == c->attachedBody_) r->massDirty_ = true;
+        c->attachedBody_ = body;
+        BuildFixtures(c, body, toBody);
+        c->builtKey_ = key;
+        if (rb) rb->massDirty_ = true;
+      } else {
+        ApplyMaterial(c);
+      }
+    }
+  }
+  for (auto* rb : bodies_)
+    if (rb->massDirty_ && rb->body_) ApplyMass(rb);
+  for (auto* j : std::vector<Joint2D*>(joints_)) SyncJoint(j);
+  syncing_ = false;
+}
+
+// -------------------------------------------------------------------- step
+
+void PhysicsSystem::PreStep(float dt) {
+  for (auto* rb : bodies_) {
+    b2Body* b = rb->body_;
+    rb->restoreVel_ = rb->restoreAngVel_ = false;
+    if (!b || b->GetType() == b2_staticBody || (rb->constraints_ & 7) == 7) {
+      rb->movePos_ = rb->moveRot_ = false;
+      continue;
+    }
+    if (rb->movePos_) {
+      rb->movePos_ = false;
+      rb->savedVel_ = V(b->GetLinearVelocity());
+      rb->setVel_ = (rb->moveTarget_ - V(b->GetPosition())) / dt;
+      b->SetLinearVelocity(B(rb->setVel_));
+      b->SetLinearDamping(0);  // the move must land exactly; damping is back after the step
+      rb->restoreVel_ = true;
+    }
+    if (rb->moveRot_) {
+      rb->moveRot_ = false;
+      rb->savedAngVel_ = b->GetAngularVelocity();
+      float d = mathf::DeltaAngle(b->GetAngle() * kRad2Deg, rb->moveAngle_);
+      rb->setAngVel_ = d * kDeg2Rad / dt;
+      b->SetAngularVelocity(rb->setAngVel_);
+      b->SetAngularDamping(0);
+      rb->restoreAngVel_ = true;
+    }
+  }
+}
+
+void PhysicsSystem::PostStep(float dt) {
+  for (auto* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (!b) continue;
+    // Take the move's own velocity back out; what forces and contacts added stays.
+    if (rb->restoreVel_) {
+      b->SetLinearVelocity(B(V(b->GetLinearVelocity()) - rb->setVel_ + rb->savedVel_));
+      b->SetLinearDamping(rb->applied_.drag);
+    }
+    if (rb->restoreAngVel_) {
+      b->SetAngularVelocity(b->GetAngularVelocity() - rb->setAngVel_ + rb->savedAngVel_);
+      b->SetAngularDamping(rb->applied_.angularDrag);
+    }
+    rb->restoreVel_ = rb->restoreAngVel_ = false;
+  }
+}
+
+void PhysicsSystem::WriteBack() {
+  std::vector<std::pair<int, Rigidbody2D*>> order;
+  order.reserve(bodies_.size());
+  for (auto* rb : bodies_)
+    if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled())
+      order.emplace_back(Depth(rb->gameObject()), rb);
+  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [d, rb] : order) {
+    b2Body* b = rb->body_;
+    float deg = b->GetAngle() * kRad2Deg;
+    if (rb->transform().yaw180()) deg = -deg;
+    rb->transform().SetWorldPoseFromPhysics(V(b->GetPosition()), mathf::DeltaAngle(0, deg));
+  }
+}
+
+void PhysicsSystem::FixedStep(World&, float dt) {
+  if (!(dt > 0)) return;
+  Sync();
+  PreStep(dt);
+  begunThisStep_.clear();
+  b2_->Step(dt, velocityIterations, positionIterations);
+  ++steps_;
+  PostStep(dt);
+  WriteBack();
+  Dispatch(true);
+  BreakJoints(dt);
+}
+
+void PhysicsSystem::BreakJoints(float dt) {
+  std::vector<Joint2D*> broken;
+  float inv = 1.0f / dt;
+  for (auto* j : joints_) {
+    if (!j->joint_) continue;
+    b2Vec2 f = j->joint_->GetReactionForce(inv);
+    j->lastReaction_ = V(f);
+    j->lastTorque_ = j->joint_->GetReactionTorque(inv);
+    if (f.Length() > j->breakForce || std::fabs(j->lastTorque_) > j->breakTorque) broken.push_back(j);
+  }
+  for (auto* j : broken) {
+    Ref<Joint2D> keep(j);
+    DestroyJoint(j);
+    j->broken_ = true;
+    std::vector<Behaviour*> bs;
+    Behaviours(j->gameObject(), bs);
+    for (auto* b : bs)
+      if (Ref<Component>(b) && !b->IsDestroyed()) b->OnJointBreak2D(j);
+    if (keep) world_.Destroy(j);
+  }
+}
+
+void PhysicsSystem::OnObjectDestroyed(World&, Object&) {}
+void PhysicsSystem::OnSceneUnloaded(World&) {}
+
+// ---------------------------------------------------------------- contacts
+
+bool PhysicsSystem::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b) return true;
+  if (!LayersCollide(a->gameObject().layer(), b->gameObject().layer())) return false;
+  return !ignored_.count(MakePair(a->id_, b->id_));
+}
+
+void PhysicsSystem::IgnoreLayerCollision(int l1, int l2, bool ignore) {
+  if (l1 < 0 || l1 > 31 || l2 < 0 || l2 > 31) {
+    Log::Error("Physics2D.IgnoreLayerCollision: layers must be 0..31");
+    return;
+  }
+  auto set = [&](int a, int b) {
+    if (ignore) layerMatrix_[a] &= ~(1u << b);
+    else layerMatrix_[a] |= 1u << b;
+  };
+  set(l1, l2);
+  set(l2, l1);
+  RefilterAll();
+}
+
+void PhysicsSystem::SetLayerCollisionMask(int layer, LayerMask mask) {
+  if (layer < 0 || layer > 31) return;
+  for (int other = 0; other < 32; ++other) {
+    bool on = mask.Contains(other);
+    if (on) {
+      layerMatrix_[layer] |= 1u << other;
+      layerMatrix_[other] |= 1u << layer;
+    } else {
+      layerMatrix_[layer] &= ~(1u << other);
+      layerMatrix_[other] &= ~(1u << layer);
+    }
+  }
+  RefilterAll();
+}
+
+void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
+  if (!a || !b) {
+    Log::Error("Physics2D.IgnoreCollision: a collider is missing");
+    return;
+  }
+  if (!a->id_) a->Awake();
+  if (!b->id_) b->Awake();
+  Pair p = MakePair(a->id_, b->id_);
+  if (ignore) ignored_.insert(p);
+  else ignored_.erase(p);
+  Refilter(a);
+  Refilter(b);
+}
+
+bool PhysicsSystem::IsIgnored(const Collider2D* a, const Collider2D* b) const {
+  return a && b && ignored_.count(MakePair(a->id_, b->id_));
+}
+
+bool PhysicsSystem::Touching(const Collider2D* a, const Collider2D* b) const {
+  return pairs_.count(MakePair(a->id_, b->id_)) > 0;
+}
+
+void PhysicsSystem::TouchingOf(const Collider2D* c, std::vector<Collider2D*>& out) const {
+  for (auto& [k, ps] : pairs_) {
+    if (k.lo != c->id_ && k.hi != c->id_) continue;
+    Collider2D* other = k.lo == c->id_ ? ps.b.get() : ps.a.get();
+    if (other) out.push_back(other);
+  }
+}
+
+void PhysicsSystem::OnContact(b2Contact* contact, bool begin) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b || a == b) return;
+  Pair key = MakePair(a->id_, b->id_);
+  bool sensor = fa->IsSensor() || fb->IsSensor();
+  if (begin) {
+    PairState& ps = pairs_[key];
+    ps.contacts.insert(contact);
+    if (ps.fixtures++ > 0) return;
+    ps.sensor = sensor;
+    ps.a = a->id_ < b->id_ ? a : b;
+    ps.b = a->id_ < b->id_ ? b : a;
+    begunThisStep_.insert(key);
+  } else {
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) return;
+    it->second.contacts.erase(contact);
+    if (--it->second.fixtures > 0) return;
+    sensor = it->second.sensor;
+    pairs_.erase(it);
+  }
+  ContactEvent ev;
+  ev.begin = begin;
+  ev.sensor = sensor;
+  ev.idA = a->id_;
+  ev.idB = b->id_;
+  ev.a = a;
+  ev.b = b;
+  b2Body* ba = fa->GetBody();
+  b2Body* bb = fb->GetBody();
+  b2Vec2 at = 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
+  if (!sensor && contact->IsTouching()) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    int n = contact->GetManifold()->pointCount;
+    for (int i = 0; i < n; ++i)
+      ev.points.push_back({V(wm.points[i]), V(wm.normal), wm.separations[i], contact->GetManifold()->points[i].normalImpulse});
+    if (n > 0) at = wm.points[0];
+  }
+  ev.velA = V(ba->GetLinearVelocityFromWorldPoint(at));
+  ev.velB = V(bb->GetLinearVelocityFromWorldPoint(at));
+  events_.push_back(std::move(ev));
+}
+
+void PhysicsSystem::SendCollision(Collider2D* self, Collider2D* other, const ContactEvent* ev, int kind,
+                                  const PairState* ps) {
+  if (self->gameObject().IsDestroyed()) return;
+  Collision2D col;
+  col.collider = other;
+  col.otherCollider = self;
+  col.rigidbody = other->rigidbody_ && other->attachedBody_ ? other->rigidbody_ : nullptr;
+  col.otherRigidbody = self->rigidbody_ && self->attachedBody_ ? self->rigidbody_ : nullptr;
+  col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other->gameObject();
+  col.transform = &col.gameObject->transform();
+  if (ev) {
+    bool selfIsA = ev->idA == self->id_;
+    for (auto p : ev->points) {
+      if (selfIsA) p.normal = -p.normal;  // the manifold normal points from A to B
+      col.contacts.push_back(p);
+    }
+    col.relativeVelocity = selfIsA ? ev->velB - ev->velA : ev->velA - ev->velB;
+  } else if (ps) {
+    bool first = true;
+    for (b2Contact* c : ps->contacts) {
+      if (!c->IsTouching()) continue;
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      bool selfIsA = ColliderOf(c->GetFixtureA()) == self;
+      int n = c->GetManifold()->pointCount;
+      for (int i = 0; i < n; ++i) {
+        Vec2 nrm = V(wm.normal);
+        col.contacts.push_back({V(wm.points[i]), selfIsA ? -nrm : nrm, wm.separations[i], c->GetManifold()->points[i].normalImpulse});
+        if (first) {
+          first = false;
+          Vec2 va = V(c->GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(wm.points[i]));
+          Vec2 vb = V(c->GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(wm.points[i]));
+          col.relativeVelocity = selfIsA ? vb - va : va - vb;
+        }
+      }
+    }
+  }
+  std::vector<Behaviour*> bs;
+  Behaviours(self->gameObject(), bs);
+  if (col.otherRigidbody && &col.otherRigidbody->gameObject() != &self->gameObject())
+    Behaviours(col.otherRigidbody->gameObject(), bs);
+  std::vector<Ref<Behaviour>> refs(bs.begin(), bs.end());
+  Ref<Collider2D> selfRef(self), otherRef(other);
+  for (auto& r : refs) {
+    Behaviour* b = r.get();
+    if (!b || b->IsDestroyed() || !selfRef || !otherRef) continue;
+    if (kind == 0) b->OnCollisionEnter2D(col);
+    else if (kind == 1) b->OnCollisionStay2D(col);
+    else b->OnCollisionExit2D(col);
+  }
+}
+
+void PhysicsSystem::SendTrigger(Collider2D* self, Collider2D* other, int kind) {
+  if (self->gameObject().IsDestroyed()) return;
+  std::vector<Behaviour*> bs;
+  Behaviours(self->gameObject(), bs);
+  Rigidbody2D* rb = self->rigidbody_ && self->attachedBody_ ? self->rigidbody_ : nullptr;
+  if (rb && &rb->gameObject() != &self->gameObject()) Behaviours(rb->gameObject(), bs);
+  std::vector<Ref<Behaviour>> refs(bs.begin(), bs.end());
+  Ref<Collider2D> selfRef(self), otherRef(other);
+  for (auto& r : refs) {
+    Behaviour* b = r.get();
+    if (!b || b->IsDestroyed() || !selfRef || !otherRef) continue;
+    if (kind == 0) b->OnTriggerEnter2D(other);
+    else if (kind == 1) b->OnTriggerStay2D(other);
+    else b->OnTriggerExit2D(other);
+  }
+}
+
+void PhysicsSystem::Dispatch(bool withStays) {
+  auto evs = std::move(events_);
+  events_.clear();
+  for (auto& ev : evs) {
+    Collider2D* a = ev.a.get();
+    Collider2D* b = ev.b.get();
+    if (!a || !b) continue;
+    int kind = ev.begin ? 0 : 2;
+    if (ev.sensor) {
+      SendTrigger(a, b, kind);
+      if (ev.a && ev.b) SendTrigger(b, a, kind);
+    } else {
+      SendCollision(a, b, &ev, kind, nullptr);
+      if (ev.a && ev.b) SendCollision(b, a, &ev, kind, nullptr);
+    }
+  }
+  if (!withStays) return;
+  std::vector<Pair> keys;
+  keys.reserve(pairs_.size());
+  for (auto& [k, ps] : pairs_)
+    if (!begunThisStep_.count(k)) keys.push_back(k);
+  for (auto& k : keys) {
+    auto it = pairs_.find(k);
+    if (it == pairs_.end()) continue;
+    Collider2D* a = it->second.a.get();
+    Collider2D* b = it->second.b.get();
+    if (!a || !b) continue;
+    if (it->second.sensor) {
+      SendTrigger(a, b, 1);
+      SendTrigger(b, a, 1);
+    } else {
+      SendCollision(a, b, nullptr, 1, &it->second);
+      it = pairs_.find(k);  // the first receiver may have ended the contact
+      if (it != pairs_.end() && it->second.a && it->second.b) SendCollision(b, a, nullptr, 1, &it->second);
+    }
+  }
+}
+
+}  // namespace eng

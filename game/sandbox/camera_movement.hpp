@@ -1,0 +1,119 @@
+#pragma once
+// Camera control: sandbox panning, the slingshot levels' following camera,
+// the lock button, the follower camera of hero levels and the screen-edge
+// trigger strips.
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/camera/camera.hpp"
+
+
+namespace game {
+
+class FollowToMouse;
+
+// Moves the main camera by `delta` screen pixels of drag at the current zoom.
+void PanMainCamera(eng::Vec2 delta, float sensetivity);
+// Puts the main camera back inside the borders (min, max per axis).
+void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
+
+class CameraMovement : public eng::Behaviour,
+                       public eng::IInitializePotentialDragHandler,
+                       public eng::IDragHandler {
+  RB_COMPONENT(CameraMovement, eng::Behaviour)
+ public:
+  float sensetivity = 0.002f;
+  eng::LayerMask findMask;
+  eng::Vec2 borderX{-50, 50};
+  eng::Vec2 borderY{-5, 30};
+  bool _enableDrag = true;
+  bool catapultShooting = false;
+  bool _canDrag = true;
+  eng::Ref<FollowToMouse> _followToMouse;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void OnDestroy() override;
+  void Update() override;
+  void OnInitializePotentialDrag(eng::PointerEventData& data) override;
+  void OnDrag(eng::PointerEventData& data) override;
+  // Whether a drag of the view would pan now.
+  bool CanPan() const;
+};
+
+class CameraScroll : public eng::Behaviour,
+                     public eng::IInitializePotentialDragHandler,
+                     public eng::IDragHandler {
+  RB_COMPONENT(CameraScroll, eng::Behaviour)
+ public:
+  float sensetivity = 0.002f;
+  eng::Vec2 borderX{-50, 50};
+  eng::Vec2 borderY{-5, 30};
+  bool _enableDrag = true;
+  eng::Ref<eng::Transform> slingshot;
+  eng::Ref<eng::Transform> currentTargetObject;
+  float currentFollowTime = 0;
+  bool targeted = false;
+  float minOrthographicSize = 7;
+  float maxOrthographicSize = 8;
+  float orthographicSizeChangeSpeed = 1;
+  float targetOrthographicSize = 0;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void OnDestroy() override;
+  void Update() override;
+  void OnInitializePotentialDrag(eng::PointerEventData& data) override;
+  void OnDrag(eng::PointerEventData& data) override;
+  void FollowTarget(float followTime, eng::Transform* target);
+
+ private:
+  eng::Routine Follow(float followTime, eng::Transform* target);
+  eng::Routine BackToSlingshot();
+};
+
+class CameraLock : public eng::Behaviour {
+  RB_COMPONENT(CameraLock, eng::Behaviour)
+ public:
+  bool _work = true;
+  eng::Ref<CameraMovement> _cameraMovement;
+
+  static void Describe(eng::TypeInfo& t) {
+    t.field("_cameraMovement", &CameraLock::_cameraMovement);
+    t.method("Change", &CameraLock::Change);
+  }
+  void Start() override;
+  void Change();
+};
+
+class CameraFollow : public eng::Behaviour {
+  RB_COMPONENT(CameraFollow, eng::Behaviour)
+ public:
+  eng::Ref<eng::Transform> selectedTarget;
+  eng::Ref<eng::Transform> target;
+  float speed = 2;
+  eng::Vec3 offset{0, 1.5f, -100};
+  bool targetAwake = false;
+  bool changeZoom = false;
+  float startSize = 5;
+  static constexpr float endSize = 10;
+  static constexpr float maxSpeed = 50;
+  static constexpr float zoomSpeed = 5;
+
+  static void Describe(eng::TypeInfo& t);
+  void Start() override;
+  void LateUpdate() override;
+  void SelectTarget();
+};
+
+class ScreenCollider : public eng::Behaviour {
+  RB_COMPONENT(ScreenCollider, eng::Behaviour)
+ public:
+  eng::Ref<eng::Object> top, bottom, left, right;
+
+  static void Describe(eng::TypeInfo&) {}
+  void Awake() override;
+  void Start() override;
+};
+
+}  // namespace game

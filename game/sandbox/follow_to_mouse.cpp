@@ -1,0 +1,260 @@
+#include "game/sandbox/follow_to_mouse.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/joints2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
+#include "game/items/activation.hpp"
+#include "game/sandbox/activation_button.hpp"
+#include "game/sandbox/body.hpp"
+#include "game/sandbox/hooks.hpp"
+#include "game/sandbox/item_name.hpp"
+#include "game/sandbox/mode.hpp"
+#include "game/sandbox/optional.hpp"
+#include "game/sandbox/tools.hpp"
+#include "game/sandbox/ui_query.hpp"
+
+namespace game {
+
+RB_REGISTER(FollowToMouse)
+
+void FollowToMouse::Describe(eng::TypeInfo& t) {
+  t.field("maxForce", &FollowToMouse::maxForce);
+  t.field("findMask", &FollowToMouse::findMask);
+  t.field("exceptionName", &FollowToMouse::exceptionName);
+  t.field("m_Raycaster", &FollowToMouse::m_Raycaster);
+  t.field("m_EventSystem", &FollowToMouse::m_EventSystem);
+  t.field("buildEvent", &FollowToMouse::buildEvent);
+  t.field("_exceptionChecker", &FollowToMouse::_exceptionChecker);
+  t.method("EndDrag", &FollowToMouse::EndDrag);
+}
+
+bool MovesToward(eng::Vec2 from, eng::Vec2 to, eng::Vec2 velocity) {
+  return eng::Vec2::Dot((to - from).Normalized(), velocity.Normalized()) > 0;
+}
+
+void FollowToMouse::Start() { modeScript = world().FindFirst<Mode>(true); }
+
+void FollowToMouse::Update() {
+  // 1. Pointer.
+  bool hasPoint = false;
+  eng::Vec2 point;
+  if (!world().isMobilePlatform) {
+    if (eng::Input::GetMouseButtonUp(0)) EndDrag();
+    if (eng::Input::GetMouseButton(0)) {
+      hasPoint = true;
+      point = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+      if (eng::Input::GetMouseButtonDown(0)) {
+        DestroyJoint();
+        FindRig(point);
+      }
+    }
+  }
+  if (!hasPoint && eng::Input::touchCount() > 0) {
+    eng::Touch touch = eng::Input::GetTouch(0);
+    hasPoint = true;
+    point = Tools::ScreenToWorldPoint(eng::Vec3(touch.position, 0)).xy();
+    if (touch.phase == eng::TouchPhase::Began) {
+      _activation.reset();
+      DestroyJoint();
+      FindRig(point);
+    } else if (touch.phase == eng::TouchPhase::Ended) {
+      EndDrag();
+    }
+  }
+
+  // 2. Follow.
+  if (hasPoint && _rig) {
+    if (_joint) _joint->SetTarget(point);
+  } else {
+    EndDrag();
+  }
+
+  // 3. A frozen body is carried without turning and frozen again on release.
+  if (eng::Rigidbody2D* rb = _rig.get()) {
+    int c = body::Constraints(*rb);
+    if (c == body::kFreezeAll && !block) {
+      freezed = true;
+      body::SetConstraints(*rb, body::kFreezeRotation);
+    } else if (c == body::kNone) {
+      freezed = false;
+    }
+  }
+
+  // 4.-7. Drop-in actions.
+  Equip();
+  if (eng::Rigidbody2D* rb = _rig.get()) {
+    eng::Object* held = &rb->gameObject();
+    for (const char* kind : {"Block", "BlockParent"}) {
+      auto* hook = dynamic_cast<IHeldConstruction*>(opt::Find(held, kind));
+      if (hook && _rig && hook->WhileHeld(*this)) {
+        _rig.reset();
+        break;
+      }
+    }
+  }
+  LoadCatapult();
+}
+
+void FollowToMouse::Equip() {
+  eng::Rigidbody2D* rb = _rig.get();
+  if (!rb || !_collider) return;
+  float speed = body::Speed(*rb);
+  if (!(speed > 0 && speed < 2 && rb->angularVelocity() < 5)) return;
+  eng::Object* held = &rb->gameObject();
+  bool weapon = opt::Has(held, "Weapon");
+  bool armor = !weapon && opt::Has(held, "Armor");
+  if (!weapon && !armor) return;
+  std::vector<eng::Collider2D*> touching;
+  _collider->OverlapCollider(touching);
+  for (eng::Collider2D* other : touching) {
+    eng::Object* parent = other->gameObject().parentObject();
+    if (!parent) continue;
+    auto* hands = dynamic_cast<IPutEntityInHands*>(opt::Find(parent, "PutEntityInHands"));
+    eng::Transform* item = &rb->transform();
+    if (weapon) {
+      if (hands && hands->CanPut(item)) {
+        hands->Put(item);
+        _rig.reset();
+        return;
+      }
+    } else {
+      auto* name = parent->GetComponent<ItemName>();
+      if (hands && hands->CanPutArmor() && name && name->itemName != exceptionName) {
+        hands->PutArmor(item);
+        _rig.reset();
+        return;
+      }
+    }
+  }
+}
+
+void FollowToMouse::LoadCatapult() {
+  eng::Rigidbody2D* rb = _rig.get();
+  if (!rb) return;
+  float speed = body::Speed(*rb);
+  if (!(speed > 2 && speed < 6)) return;
+  eng::Vec2 pos = rb->position();
+  if (opt::Has(&rb->gameObject(), "BlockParent")) return;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapCircleAll(pos, 1, eng::Physics2D::DefaultRaycastLayers)) {
+    auto* catapult = dynamic_cast<ICatapult*>(opt::Find(&c->gameObject(), "Catapult"));
+    if (!catapult || catapult->HasBird()) continue;
+    auto* catapultComponent = dynamic_cast<eng::Component*>(catapult);
+    if (!MovesToward(pos, catapultComponent->transform().position().xy(), rb->velocity())) continue;
+    catapult->SetBird(rb);
+    rb->SetVelocity({0, 0});
+    _rig.reset();
+    return;
+  }
+}
+
+void FollowToMouse::FindRig(eng::Vec2 point) { Search(point, false); }
+
+void FollowToMouse::Search(eng::Vec2 point, bool again) {
+  UiHits ui = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point);
+  if (ui.onUiLayer()) return;
+  Mode* mode = modeScript.get();
+
+  // A construction: its combined collider answers on "BlockParent".
+  eng::RaycastHit2D construction = Tools::CheckCollision(point, eng::World::Mask({"BlockParent"}));
+  if (eng::Collider2D* col = construction.collider) {
+    eng::RaycastHit2D part = Tools::CheckCollision(point, eng::World::Mask({"Block"}));
+    if (part.collider) {
+      eng::Object* partObject = &part.collider->gameObject();
+      block = opt::Find(partObject, "BlockConnector");
+      _activation = partObject->GetComponent<Activation>();
+      if (mode) mode->_privateActivation = _activation;
+    }
+    eng::Rigidbody2D* rb = col->attachedRigidbody();
+    if (!rb) return;
+    if (auto* pbc = col->gameObject().GetComponent<PlayerBehaviourController>(); pbc && !again) {
+      pbc->ChangeBehaviour();
+      Search(point, true);
+      return;
+    }
+    if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
+    bool locked = opt::Has(&col->gameObject(), "BlockParent") && body::Constraints(*rb) != body::kNone;
+    _rig = locked ? nullptr : rb;
+    StartJoint(rb, col, point);
+    if (mode) mode->ShowButton();
+    return;
+  }
+
+  eng::RaycastHit2D hit = Tools::CheckCollision(point, findMask);
+  eng::Collider2D* col = hit.collider;
+  if (auto* checker = dynamic_cast<IExceptionCheck*>(_exceptionChecker.get()); checker && col && checker->Check(col))
+    return;
+  if (!col || ui.any()) {
+    ClearPick();
+    return;
+  }
+  eng::Rigidbody2D* rb = col->attachedRigidbody();
+  if (!rb) return;
+  if (auto* pbc = col->gameObject().GetComponent<PlayerBehaviourController>(); pbc && !again) {
+    // A standing character goes limp, then the limb under the finger is picked.
+    pbc->ChangeBehaviour();
+    Search(point, true);
+    return;
+  }
+  eng::Object* picked = &col->gameObject();
+  if (auto* connector = opt::Find(picked, "BlockConnector")) block = connector;
+  if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
+  bool placedBlock = opt::Has(picked, "Block") && body::Constraints(*rb) != body::kNone;
+  _rig = placedBlock ? nullptr : rb;
+  StartJoint(rb, col, point);
+  _activation = picked->GetComponent<Activation>();
+  if (mode) {
+    mode->_privateActivation = _activation;
+    mode->ShowButton();
+  }
+}
+
+void FollowToMouse::ClearPick() {
+  _activation.reset();
+  _rig.reset();
+  _collider.reset();
+  Mode* mode = modeScript.get();
+  if (!mode) return;
+  mode->HideButton();
+  mode->canColorFreezeButton = mode->canColorActiveButton = false;
+  if (mode->freezButton) mode->freezButton->UpdateDefaultColor();
+  if (mode->activeButton) mode->activeButton->UpdateDefaultColor();
+}
+
+void FollowToMouse::StartJoint(eng::Rigidbody2D* rb, eng::Collider2D* collider, eng::Vec2 point) {
+  if (eng::Rigidbody2D* held = _rig.get()) {
+    auto* joint = held->gameObject().AddComponent<eng::TargetJoint2D>();
+    joint->anchor = held->GetPoint(point);
+    joint->autoConfigureTarget = false;
+    joint->maxForce = maxForce;
+    joint->SetTarget(point);
+    _joint = joint;
+  }
+  if (modeScript) modeScript->_privateRig = rb;
+  _collider = collider;
+}
+
+void FollowToMouse::DestroyJoint() {
+  if (_joint) world().Destroy(_joint.get());
+  _joint.reset();
+}
+
+void FollowToMouse::EndDrag() {
+  if (eng::Rigidbody2D* rb = _rig.get()) {
+    if (freezed) {
+      freezed = false;
+      body::SetConstraints(*rb, body::kFreezeAll);
+    }
+    if (body::Constraints(*rb) == body::kFreezeRotation && !opt::Has(&rb->gameObject(), "BlockConnector"))
+      body::SetConstraints(*rb, body::kNone);
+  }
+  _activation.reset();
+  _rig.reset();
+  block.reset();
+  DestroyJoint();
+}
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "game/sandbox/tool_modes.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "game/items/activation.hpp"
+#include "game/sandbox/activation_button.hpp"
+#include "game/sandbox/body.hpp"
+#include "game/sandbox/follow_to_mouse.hpp"
+#include "game/sandbox/hooks.hpp"
+#include "game/sandbox/item_button.hpp"
+#include "game/sandbox/mode.hpp"
+#include "game/sandbox/optional.hpp"
+#include "game/sandbox/tools.hpp"
+#include "game/sandbox/ui_query.hpp"
+
+namespace game {
+
+RB_REGISTER_ABSTRACT(PointerTool)
+RB_REGISTER(Erase)
+RB_REGISTER(Freeze)
+RB_REGISTER(Activator)
+RB_REGISTER(DeleteEverything)
+
+void PointerTool::Describe(eng::TypeInfo& t) {
+  t.field("_exceptionChecker", &PointerTool::_exceptionChecker);
+  t.field("findMask", &PointerTool::findMask);
+  t.field("coolDown", &PointerTool::coolDown);
+  t.field("m_Raycaster", &PointerTool::m_Raycaster);
+  t.field("m_EventSystem", &PointerTool::m_EventSystem);
+}
+
+void PointerTool::Update() {
+  _coolDown -= eng::Time::deltaTime();
+  if (_coolDown > 0) return;
+  if (eng::Input::GetMouseButton(0)) {
+    FindRig(Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy());
+  } else if (eng::Input::touchCount() > 0) {
+    FindRig(Tools::ScreenToWorldPoint(eng::Vec3(eng::Input::GetTouch(0).position, 0)).xy());
+  }
+}
+
+bool PointerTool::Excepted(eng::Collider2D* c) const {
+  auto* checker = dynamic_cast<IExceptionCheck*>(_exceptionChecker.get());
+  return checker && c && checker->Check(c);
+}
+
+namespace {
+// What the freeze and activate tools do on a touch on nothing.
+void HideAndReset(Mode* mode) {
+  if (!mode) return;
+  mode->HideButton();
+  mode->canColorFreezeButton = mode->canColorActiveButton = false;
+  if (mode->freezButton) mode->freezButton->UpdateDefaultColor();
+  if (mode->activeButton) mode->activeButton->UpdateDefaultColor();
+}
+
+void Touched(Mode* mode, eng::Rigidbody2D* rb, eng::Collider2D* col) {
+  if (!mode) return;
+  mode->canColorFreezeButton = mode->canColorActiveButton = true;
+  mode->_privateRig = rb;
+  mode->_privateActivation = col->gameObject().GetComponent<Activation>();
+  mode->ShowButton();
+}
+}  // namespace
+
+// Erase ---------------------------------------------------------------------
+
+void Erase::Describe(eng::TypeInfo& t) {
+  t.field("erasedEvent", &Erase::erasedEvent);
+  t.field("_randomItemSpawner", &Erase::_randomItemSpawner);
+}
+
+void Erase::FindRig(eng::Vec2 point) {
+  // Armor and blocks first, so a character loses its armor before its limbs.
+  eng::LayerMask armorAndBlock = eng::World::Mask({"Armor", "Block"});
+  eng::Collider2D* col = Tools::CheckCollision(point, armorAndBlock).collider;
+  if (Excepted(col)) {
+    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    return;
+  }
+  std::optional<bool> uiHit;
+  auto ui = [&] {
+    if (!uiHit) uiHit = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point).any();
+    return *uiHit;
+  };
+  if (col && (col->attachedRigidbody() || opt::Has(&col->gameObject(), "Block"))) {
+    if (!ui()) {
+      EraseObject(col, point);
+      return;
+    }
+  }
+  eng::LayerMask rest = findMask & ~eng::World::Mask({"Armor"});
+  col = Tools::CheckCollision(point, rest).collider;
+  if (Excepted(col)) {
+    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    return;
+  }
+  if (!col || !col->attachedRigidbody() || (uiHit && *uiHit)) return;
+  if (ui()) return;
+  EraseObject(col, point);
+}
+
+void Erase::EraseObject(eng::Collider2D* c, eng::Vec2 point) {
+  _coolDown = coolDown;
+  world().Destroy(&c->gameObject());
+  erasedEvent.Invoke(point);
+}
+
+// Freeze --------------------------------------------------------------------
+
+void Freeze::Describe(eng::TypeInfo& t) { t.field("freezedEvent", &Freeze::freezedEvent); }
+
+void Freeze::Start() { modeScript = world().FindFirst<Mode>(true); }
+
+void Freeze::OnEnable() { _followToMouse = world().FindFirst<FollowToMouse>(true); }
+
+void Freeze::FindRig(eng::Vec2 point) {
+  UiHits ui = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point);
+  if (ui.onUiLayer()) return;
+  eng::Collider2D* col = Tools::CheckCollisionRb(point, findMask).collider;
+  if (Excepted(col)) return;
+  eng::Rigidbody2D* rb = col ? col->attachedRigidbody() : nullptr;
+  if (!rb || ui.any()) {
+    HideAndReset(modeScript.get());
+    return;
+  }
+  Touched(modeScript.get(), rb, col);
+  _coolDown = coolDown;
+  FreezeRig(rb, point);
+}
+
+void Freeze::FreezeRig(eng::Rigidbody2D* rb, eng::Vec2 point) {
+  if (rb) {
+    if (!_followToMouse) _followToMouse = world().FindFirst<FollowToMouse>(true);
+    bool heldFrozen = _followToMouse && _followToMouse->freezed;
+    int c = body::Constraints(*rb);
+    if (c == body::kFreezeAll || (c == body::kFreezeRotation && heldFrozen)) {
+      body::SetConstraints(*rb, body::kNone);
+      body::AddImpulse(*rb, {0, kWakeImpulse});
+    } else if (c == body::kNone) {
+      body::SetConstraints(*rb, body::kFreezeAll);
+    }
+  }
+  freezedEvent.Invoke(point);
+}
+
+// Activator -----------------------------------------------------------------
+
+void Activator::Describe(eng::TypeInfo& t) { t.field("activatedEvent", &Activator::activatedEvent); }
+
+void Activator::Start() { modeScript = world().FindFirst<Mode>(true); }
+
+void Activator::FindRig(eng::Vec2 point) {
+  UiHits ui = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point);
+  if (ui.onUiLayer()) return;
+  eng::Collider2D* col = Tools::CheckCollision(point, findMask).collider;
+  if (Excepted(col)) return;
+  if (!col || ui.any()) {
+    HideAndReset(modeScript.get());
+    return;
+  }
+  if (eng::Rigidbody2D* rb = col->attachedRigidbody()) Touched(modeScript.get(), rb, col);
+  if (auto* activation = col->gameObject().GetComponent<Activation>()) Activate(activation, point);
+}
+
+void Activator::Activate(Activation* activation, eng::Vec2 point) {
+  if (activation) activation->Activate();
+  _coolDown = coolDown;
+  activatedEvent.Invoke(point);
+}
+
+// DeleteEverything ------------------------------------------------------------
+
+void DeleteEverything::Delete() {
+  for (ItemButton* ib : world().FindAll<ItemButton>(true)) ib->ResetSelect();
+  for (eng::Transform* container : {objects.get(), splats.get()}) {
+    if (!container) continue;
+    for (eng::Transform* child : std::vector<eng::Transform*>(container->children()))
+      world().Destroy(&child->gameObject());
+  }
+  OnDeleted.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,432 @@
+// The desktop front end: window, main loop, input, sound device, debug
+// overlay and screenshots; and the window-less screenshot path.
+#include "platform/backend.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/audio.hpp"
+#include "engine/audio/mixer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_system.hpp"
+
+#include <box2d/box2d.h>
+#include "engine/render/interpolation.hpp"
+#include "engine/services/user_data.hpp"
+#include "platform/sdl/painter.hpp"
+
+namespace platform {
+
+using eng::KeyCode;
+using eng::Log;
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_KP_0: return KeyCode::Keypad0;
+    case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
+    case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
+    case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
+    case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDLK_KP_PERIOD: return KeyCode::KeypadPeriod;
+    case SDLK_EQUALS: return KeyCode::Equals;
+    case SDLK_MINUS: return KeyCode::Minus;
+    case SDLK_PLUS: return KeyCode::Plus;
+    case SDLK_COMMA: return KeyCode::Comma;
+    case SDLK_PERIOD: return KeyCode::Period;
+    case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_BACKSLASH: return KeyCode::Backslash;
+    case SDLK_SEMICOLON: return KeyCode::Semicolon;
+    case SDLK_QUOTE: return KeyCode::Quote;
+    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
+    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
+  }
+}
+
+int MouseButton(Uint8 b) {
+  if (b == SDL_BUTTON_LEFT) return 0;
+  if (b == SDL_BUTTON_RIGHT) return 1;
+  if (b == SDL_BUTTON_MIDDLE) return 2;
+  return -1;
+}
+
+// The window's size between runs, in a small file of its own in the user data folder.
+struct WindowMemory {
+  static std::string Path() { return eng::UserData::PathFor("window.json"); }
+  static bool Load(int& w, int& h) {
+    std::string text;
+    if (!eng::UserData::ReadFile(Path(), text)) return false;
+    int a = 0, b = 0;
+    if (std::sscanf(text.c_str(), "{\"width\": %d, \"height\": %d}", &a, &b) == 2 && a >= 320 && b >= 240 && a < 16384 && b < 16384) {
+      w = a;
+      h = b;
+      return true;
+    }
+    return false;
+  }
+  static void Save(int w, int h) {
+    eng::UserData::WriteFileAtomic(Path(), "{\"width\": " + std::to_string(w) + ", \"height\": " + std::to_string(h) + "}\n");
+  }
+};
+
+// The sound device pulls mixed samples from the world's mixer.
+struct SoundDevice {
+  SDL_AudioDeviceID id = 0;
+  eng::Mixer* mixer = nullptr;
+  static void Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<SoundDevice*>(user);
+    int frames = len / static_cast<int>(2 * sizeof(float));
+    self->mixer->Render(reinterpret_cast<float*>(stream), frames);
+  }
+  void Open(eng::Mixer& m) {
+    mixer = &m;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning(std::string("no sound: ") + SDL_GetError());
+      return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SoundDevice::Callback;
+    want.userdata = this;
+    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!id) {
+      Log::Warning(std::string("no sound device, playing silently: ") + SDL_GetError());
+      return;
+    }
+    m.SetSampleRate(have.freq);
+    SDL_PauseAudioDevice(id, 0);
+  }
+  ~SoundDevice() {
+    if (id) SDL_CloseAudioDevice(id);
+  }
+};
+
+double Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Brackets the physics system's step so the overlay can tell physics from the rest of the logic.
+struct PhysicsClock {
+  double began = 0, spent = 0;
+  struct Start : eng::System {
+    PhysicsClock* c;
+    explicit Start(PhysicsClock* clock) : c(clock) {}
+    void FixedStep(eng::World&, float) override { c->began = Seconds(); }
+  } start{this};
+  struct Stop : eng::System {
+    PhysicsClock* c;
+    explicit Stop(PhysicsClock* clock) : c(clock) {}
+    void FixedStep(eng::World&, float) override { c->spent += Seconds() - c->began; }
+  } stop{this};
+  void Install(eng::World& w) {
+    auto* physics = eng::PhysicsSystem::Find(w);
+    if (!physics) return;
+    w.RemoveSystem(physics);
+    w.AddSystem(&start);
+    w.AddSystem(physics);
+    w.AddSystem(&stop);
+  }
+  void Remove(eng::World& w) {
+    w.RemoveSystem(&start);
+    w.RemoveSystem(&stop);
+  }
+};
+
+std::string NextScreenshotPath() {
+  for (int i = 1; i < 100000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "screenshot-%04d.png", i);
+    std::string p = eng::UserData::PathFor(name);
+    if (!std::ifstream(p).good()) return p;
+  }
+  return eng::UserData::PathFor("screenshot.png");
+}
+
+bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 && IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace
+
+bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("screenshot: bad size " + std::to_string(width) + "x" + std::to_string(height));
+    return false;
+  }
+  // No window: a software renderer drawing into a plain surface works on any
+  // machine, including SDL_VIDEODRIVER=dummy.
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!target) {
+    Log::Error(std::string("screenshot: ") + SDL_GetError());
+    return false;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  if (!r) {
+    Log::Error(std::string("screenshot: ") + SDL_GetError());
+    SDL_FreeSurface(target);
+    return false;
+  }
+  bool ok;
+  {
+    Painter painter(r);
+    painter.DrawFrame(world, width, height);
+    SDL_RenderPresent(r);
+    ok = IMG_SavePNG(target, pngPath.c_str()) == 0;
+    if (!ok) Log::Error("screenshot: cannot write " + pngPath + ": " + IMG_GetError());
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+  return ok;
+}
+
+int RunDesktop(eng::World& world, const eng::AppOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches; input makes the mouse from them
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  TTF_Init();
+
+  int w = options.width, h = options.height;
+  if (!options.sizeGiven) WindowMemory::Load(w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  bool fullscreen = options.fullscreen && !options.windowed;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("Ragbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window) {
+    Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  Log::Info(std::string("renderer: ") + info.name);
+
+  world.MakeCurrent();
+  auto& input = eng::InputSystem::Install(world);
+  PhysicsClock physicsClock;
+  physicsClock.Install(world);
+  eng::RenderInterpolation::Ensure(world);  // after physics, so it keeps the poses physics wrote
+  world.random.Seed(options.seed);
+  world.screen.width = w;
+  world.screen.height = h;
+  if (!world.LoadSceneNow(options.scene)) {
+    Log::Error("cannot load the scene \"" + options.scene + "\"");
+    physicsClock.Remove(world);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 2;
+  }
+  SoundDevice sound;
+  sound.Open(eng::AudioSystem::Ensure(world).mixer());
+
+  int pw = 0, ph = 0;
+  {
+    Painter painter(renderer);
+    painter.SetInterpolation(true);
+    bool running = true, overlay = false, minimised = false;
+    double last = Seconds();
+    double fpsTimer = 0;
+    int fpsFrames = 0;
+    float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
+    const double frameBudget = 1.0 / 60.0;
+
+    auto toggleFullscreen = [&] {
+      fullscreen = !fullscreen;
+      SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    };
+    // Window points to renderer pixels, flipped so the origin is bottom-left as the engine expects.
+    auto toScreen = [&](float x, float y) {
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window, &ww, &wh);
+      float sx = pw > 0 ? static_cast<float>(pw) / ww : 1, sy = ph > 0 ? static_cast<float>(ph) / wh : 1;
+      return eng::Vec2(x * sx, ph - y * sy);
+    };
+
+    while (running) {
+      SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT: running = false; break;
+          case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+              case SDL_WINDOWEVENT_FOCUS_GAINED: world.screen.focused = true; world.SendApplicationFocus(true); break;
+              case SDL_WINDOWEVENT_FOCUS_LOST:
+                world.screen.focused = false;
+                input.ReleaseAll();
+                world.SendApplicationFocus(false);
+                break;
+              case SDL_WINDOWEVENT_MINIMIZED: minimised = true; world.SendApplicationPause(true); break;
+              case SDL_WINDOWEVENT_RESTORED:
+                if (minimised) { minimised = false; world.SendApplicationPause(false); }
+                break;
+              case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (!fullscreen) WindowMemory::Save(e.window.data1, e.window.data2);
+                break;
+            }
+            break;
+          case SDL_KEYDOWN: {
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F11 && !e.key.repeat) { toggleFullscreen(); break; }
+            if (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) { toggleFullscreen(); break; }
+            if (k == SDLK_F3 && !e.key.repeat) { overlay = !overlay; break; }
+            if (k == SDLK_F12 && !e.key.repeat) {
+              std::string path = NextScreenshotPath();
+              painter.DrawFrame(world, pw, ph);
+              if (SaveRendererPng(renderer, pw, ph, path)) Log::Info("screenshot saved to " + path);
+              else Log::Error("screenshot failed: " + path);
+              break;
+            }
+            if (e.key.repeat) break;
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyDown(kc);
+            break;
+          }
+          case SDL_KEYUP:
+            if (KeyCode kc = MapKey(e.key.keysym.sym); kc != KeyCode::None) input.KeyUp(kc);
+            break;
+          case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            int b = MouseButton(e.button.button);
+            if (b < 0) break;
+            auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) input.PointerDown(p, b);
+            else input.PointerUp(p, b);
+            break;
+          }
+          case SDL_MOUSEWHEEL: {
+            float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) { dx = -dx; dy = -dy; }
+            input.Wheel({dx, dy});
+            break;
+          }
+          case SDL_FINGERDOWN:
+          case SDL_FINGERMOTION:
+          case SDL_FINGERUP: {
+            // Touch coordinates are normalised to the window.
+            eng::Vec2 p{e.tfinger.x * pw, (1 - e.tfinger.y) * ph};
+            int id = static_cast<int>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) input.TouchBegin(id, p);
+            else if (e.type == SDL_FINGERMOTION) input.TouchMove(id, p);
+            else input.TouchEnd(id, p);
+            break;
+          }
+          default: break;
+        }
+      }
+      if (!running) break;
+
+      double now = Seconds();
+      float dt = static_cast<float>(now - last);
+      last = now;
+      world.screen.width = pw;
+      world.screen.height = ph;
+      double t0 = Seconds();
+      physicsClock.spent = 0;
+      world.Frame(dt);
+      double t1 = Seconds();
+      if (!minimised) {
+        painter.DrawFrame(world, pw, ph);
+        if (overlay) {
+          char line[256];
+          std::snprintf(line, sizeof line, "%.0f fps  frame %.1f ms  logic %.1f ms  physics %.1f ms  drawing %.1f ms", fps,
+                        fps > 0 ? 1000 / fps : 0, logicMs, physicsMs, drawMs);
+          painter.DrawOverlayText(line, 8, 8, 16, {255, 255, 255, 255});
+          auto& st = painter.stats();
+          int bodies = 0, contacts = 0;
+          if (auto* ph = eng::PhysicsSystem::Find(world)) {
+            bodies = ph->b2().GetBodyCount();
+            contacts = ph->b2().GetContactCount();
+          }
+          std::snprintf(line, sizeof line, "objects %zu  bodies %d  contacts %d  sprites %d  particles %d  lines %d  ui %d",
+                        world.Objects().size(), bodies, contacts, st.sprites, st.particles, st.lines, st.graphics);
+          painter.DrawOverlayText(line, 8, 30, 16, {255, 255, 255, 255});
+        }
+        SDL_RenderPresent(renderer);
+      }
+      double t2 = Seconds();
+      logicMs = logicMs * 0.9f + static_cast<float>((t1 - t0 - physicsClock.spent) * 1000) * 0.1f;
+      physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
+      drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
+      ++fpsFrames;
+      fpsTimer += dt;
+      if (fpsTimer >= 0.5) {
+        fps = static_cast<float>(fpsFrames / fpsTimer);
+        fpsFrames = 0;
+        fpsTimer = 0;
+      }
+      // The 60 fps cap, for when vsync is off or the window is hidden.
+      double spent = Seconds() - now;
+      if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+    }
+  }
+  physicsClock.Remove(world);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  TTF_Quit();
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,611 @@
+#include "platform/sdl/painter.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/camera/camera.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/interpolation.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/renderer.hpp"
+#ifdef RAGBOX_HAVE_UI
+#include "engine/ui/ui.hpp"
+#endif
+
+namespace platform {
+
+using namespace eng;
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+bool FileExists(const std::string& p) { return std::ifstream(p).good(); }
+
+// Sizes are rounded up so that small zoom changes reuse the same raster.
+int Bucket(float px) {
+  int v = static_cast<int>(std::ceil(px));
+  v = std::clamp(v, 2, 2048);
+  int step = v <= 64 ? 4 : v <= 256 ? 16 : 64;
+  return (v + step - 1) / step * step;
+}
+
+std::string StripTags(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<') {
+      size_t close = s.find('>', i);
+      std::string tag = close == std::string::npos ? "" : s.substr(i + 1, close - i - 1);
+      bool known = !tag.empty() && (tag[0] == '/' || tag.rfind("b", 0) == 0 || tag.rfind("i", 0) == 0 ||
+                                    tag.rfind("color", 0) == 0 || tag.rfind("size", 0) == 0);
+      if (known) { i = close; continue; }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FindDefaultFont(std::string* error) {
+  if (FILE* p = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+    char buf[1024] = {0};
+    size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    std::string path(buf, n);
+    if (!path.empty() && path.find("DejaVu") != std::string::npos && FileExists(path)) return path;
+  }
+  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                        "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    if (FileExists(p)) return p;
+  if (error) *error = "no DejaVu Sans font found (install the Debian package fonts-dejavu-core)";
+  return {};
+}
+
+Painter::Painter(SDL_Renderer* r) : r_(r) {
+  if (!TTF_WasInit()) TTF_Init();
+  std::string err;
+  fontPath_ = FindDefaultFont(&err);
+  if (fontPath_.empty()) Log::Error(err + "; text is not drawn");
+#ifdef RAGBOX_HAVE_UI
+  if (!fontPath_.empty())
+    Text::Measure() = [this](const Text& t, float wrap) {
+      bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
+      auto s = MeasureText(t.richText ? StripTags(t.text) : t.text, std::max(1, t.fontSize), bold,
+                           wrap > 0 ? static_cast<int>(wrap) : 0);
+      return Vec2(static_cast<float>(s.x), static_cast<float>(s.y) * t.lineSpacing);
+    };
+#endif
+  // The default particle: a soft white dot.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) {
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        float d = std::hypot(x - 15.5f, y - 15.5f) / 15.5f;
+        Uint8 a = static_cast<Uint8>(255 * mathf::Clamp01((1 - d) * 3));
+        px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, a);
+      }
+    dot_ = SDL_CreateTextureFromSurface(r_, s);
+    SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(s);
+  }
+}
+
+Painter::~Painter() {
+#ifdef RAGBOX_HAVE_UI
+  Text::Measure() = nullptr;
+#endif
+  for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+  for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (dot_) SDL_DestroyTexture(dot_);
+}
+
+SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
+  pw = Bucket(static_cast<float>(pw));
+  ph = Bucket(static_cast<float>(ph));
+  auto key = std::make_tuple(&s, pw, ph);
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  if (sprites_.size() > 600) {  // a long zoom session must not hoard rasters
+    for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+    sprites_.clear();
+  }
+  SDL_Texture* tex = nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+  if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
+    tex = SDL_CreateTextureFromSurface(r_, surf);
+    SDL_FreeSurface(surf);
+  } else {
+    Log::Warning("sprite \"" + s.name + "\" could not be rasterised: " + SDL_GetError());
+  }
+  if (rw) SDL_RWclose(rw);
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sprites_[key] = tex;
+  return tex;
+}
+
+TTF_Font* Painter::Font(int px, bool bold) {
+  if (fontPath_.empty()) return nullptr;
+  px = std::clamp(px, 4, 256);
+  auto key = std::make_pair(px, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  std::string path = fontPath_;
+  if (bold) {
+    std::string b = path;
+    if (auto at = b.find("DejaVuSans.ttf"); at != std::string::npos) b.replace(at, 14, "DejaVuSans-Bold.ttf");
+    if (FileExists(b)) path = b;
+  }
+  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+  if (!f && !fontErrorLogged_) {
+    fontErrorLogged_ = true;
+    Log::Error(std::string("cannot open font ") + path + ": " + TTF_GetError());
+  }
+  if (f && bold && path == fontPath_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  fonts_[key] = f;
+  return f;
+}
+
+SDL_Point Painter::MeasureText(const std::string& text, int px, bool bold, int wrapPx) {
+  TTF_Font* f = Font(px, bold);
+  if (!f || text.empty()) return {0, f ? TTF_FontLineSkip(f) : px};
+  if (wrapPx <= 0) {
+    int w = 0, lines = 1;
+    size_t start = 0;
+    while (true) {
+      size_t nl = text.find('\n', start);
+      std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      int lw = 0, lh = 0;
+      TTF_SizeUTF8(f, line.c_str(), &lw, &lh);
+      w = std::max(w, lw);
+      if (nl == std::string::npos) break;
+      ++lines;
+      start = nl + 1;
+    }
+    return {w, lines * TTF_FontLineSkip(f)};
+  }
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(wrapPx));
+  if (!s) return {0, 0};
+  SDL_Point p{s->w, s->h};
+  SDL_FreeSurface(s);
+  return p;
+}
+
+SDL_Texture* Painter::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th) {
+  auto key = std::make_tuple(text, px, bold, wrapPx);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.used = frame_;
+    tw = it->second.w;
+    th = it->second.h;
+    return it->second.tex;
+  }
+  TTF_Font* f = Font(px, bold);
+  if (!f || text.empty()) return nullptr;
+  SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(wrapPx))
+                              : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, 0);
+  if (!s) return nullptr;
+  CachedText c;
+  c.tex = SDL_CreateTextureFromSurface(r_, s);
+  c.w = s->w;
+  c.h = s->h;
+  c.used = frame_;
+  SDL_FreeSurface(s);
+  if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+  texts_[key] = c;
+  tw = c.w;
+  th = c.h;
+  return c.tex;
+}
+
+void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
+  const Sprite& s = *sr.sprite;
+  auto& t = sr.transform();
+  Vec3 scale = t.lossyScale();
+  bool flipX = sr.flipX != (scale.x < 0), flipY = sr.flipY != (scale.y < 0);
+  if (t.yaw180()) flipX = !flipX;
+  float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+  float angle = -t.rotation();
+  Vec2 pos = t.position().xy();
+  SDL_Color col = ToSdl(sr.color);
+  // Between physics steps: move the whole sprite rigidly to the interpolated pose.
+  Vec2 ipos;
+  float irot = 0;
+  bool shifted = interp_ && static_cast<const RenderInterpolation*>(interp_)->Pose(t, alpha_, ipos, irot);
+  float dRot = shifted ? (irot - t.rotation()) * kDeg2Rad : 0;
+  if (shifted) angle = -irot;
+
+  auto blit = [&](Vec2 localCenter, float wUnits, float hUnits, SDL_Rect* src, int texW, int texH, SDL_Texture* tex) {
+    // The centre of this piece in the world, then an axis-aligned rect rotated about its own centre.
+    Vec2 world = t.TransformPoint(localCenter);
+    if (shifted) {
+      Vec2 d = world - pos;
+      float cs = std::cos(dRot), sn = std::sin(dRot);
+      world = ipos + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+    }
+    SDL_FPoint c = v.ToScreen(world);
+    float w = wUnits * sx * v.ppu, h = hUnits * sy * v.ppu;
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    (void)texW; (void)texH;
+  };
+
+  if (sr.drawMode == SpriteDrawMode::Tiled && s.size.x > 0 && s.size.y > 0) {
+    SDL_Texture* tex = SpriteTexture(s, static_cast<int>(s.size.x * sx * v.ppu), static_cast<int>(s.size.y * sy * v.ppu));
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    Rect area = sr.LocalRect();
+    int nx = static_cast<int>(std::ceil(area.w / s.size.x - 1e-4f)), ny = static_cast<int>(std::ceil(area.h / s.size.y - 1e-4f));
+    nx = std::min(nx, 256);
+    ny = std::min(ny, 256);
+    for (int iy = 0; iy < ny; ++iy)
+      for (int ix = 0; ix < nx; ++ix) {
+        float x0 = area.x + ix * s.size.x, y0 = area.y + iy * s.size.y;
+        float w = std::min(s.size.x, area.x + area.w - x0), h = std::min(s.size.y, area.y + area.h - y0);
+        // Cut tiles keep the sprite's lower-left part, as the tiles start at the lower-left corner.
+        SDL_Rect src{0, static_cast<int>(std::lround(th * (1 - h / s.size.y))), static_cast<int>(std::lround(tw * w / s.size.x)),
+                     static_cast<int>(std::lround(th * h / s.size.y))};
+        blit({x0 + w / 2, y0 + h / 2}, w, h, &src, tw, th, tex);
+        ++stats_.sprites;
+      }
+    return;
+  }
+  SDL_Texture* tex = SpriteTexture(s, static_cast<int>(s.size.x * sx * v.ppu), static_cast<int>(s.size.y * sy * v.ppu));
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  Rect lr = s.LocalBounds();
+  blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0, 0, tex);
+  ++stats_.sprites;
+}
+
+void Painter::DrawLine(const View& v, LineRenderer& lr) {
+  auto pts = lr.WorldPoints();
+  if (lr.loop && pts.size() > 2) pts.push_back(pts.front());
+  if (pts.size() < 2) return;
+  float total = 0;
+  std::vector<float> along(pts.size(), 0);
+  for (size_t i = 1; i < pts.size(); ++i) along[i] = total += Vec2::Distance(pts[i - 1], pts[i]);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    Vec2 a = pts[i], b = pts[i + 1];
+    Vec2 d = (b - a).Normalized();
+    if (d == Vec2{}) continue;
+    Vec2 n{-d.y, d.x};
+    float ta = total > 0 ? along[i] / total : 0, tb = total > 0 ? along[i + 1] / total : 1;
+    float wa = lr.WidthAt(ta) / 2, wb = lr.WidthAt(tb) / 2;
+    SDL_Color ca = ToSdl(lr.ColorAt(ta)), cb = ToSdl(lr.ColorAt(tb));
+    SDL_Vertex vx[4] = {{v.ToScreen(a + n * wa), ca, {0, 0}}, {v.ToScreen(b + n * wb), cb, {0, 0}},
+                        {v.ToScreen(b - n * wb), cb, {0, 0}}, {v.ToScreen(a - n * wa), ca, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, nullptr, vx, 4, idx, 6);
+  }
+  ++stats_.lines;
+}
+
+void Painter::DrawParticles(const View& v, ParticleSystem& ps) {
+  if (ps.particles().empty()) return;
+  float scale = std::fabs(ps.transform().lossyScale().x);
+  if (ps.simulationSpace == ParticleSystemSimulationSpace::World) scale = 1;
+  for (auto& p : ps.particles()) {
+    float px = p.size * scale * v.ppu;
+    if (px < 0.5f) continue;
+    SDL_Texture* tex = ps.sprite ? SpriteTexture(*ps.sprite, static_cast<int>(px), static_cast<int>(px)) : dot_;
+    if (!tex) continue;
+    SDL_Color c = ToSdl(p.color);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_FPoint at = v.ToScreen(ps.ToWorld(p.position));
+    SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
+    SDL_RenderCopyExF(r_, tex, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+    ++stats_.particles;
+  }
+}
+
+void Painter::DrawWorldRenderers(World& world, const View& v) {
+  struct Item {
+    int layer, order;
+    float z;
+    uint64_t serial;
+    Renderer* r;
+  };
+  std::vector<Item> items;
+  for (auto* r : world.FindAll<Renderer>()) {
+    if (!r->enabled() || r->forceHidden) continue;
+    items.push_back({r->sortingLayerID(), r->sortingOrder, r->transform().position().z, r->gameObject().serial(), r});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;  // further from the camera first
+    return a.serial < b.serial;
+  });
+  for (auto& it : items) {
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(it.r)) {
+      if (sr->sprite && sr->color.a > 0) DrawSprite(v, *sr);
+    } else if (auto* lr = dynamic_cast<LineRenderer*>(it.r)) {
+      DrawLine(v, *lr);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(it.r)) {
+      DrawParticles(v, *ps);
+    }
+  }
+}
+
+void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color) {
+  int tw = 0, th = 0;
+  SDL_Texture* tex = TextTexture(text, px, false, 0, tw, th);
+  if (!tex) return;
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 160);
+  SDL_Rect bg{x - 4, y - 2, tw + 8, th + 4};
+  SDL_RenderFillRect(r_, &bg);
+  SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(tex, color.a);
+  SDL_Rect dst{x, y, tw, th};
+  SDL_RenderCopy(r_, tex, nullptr, &dst);
+}
+
+#ifdef RAGBOX_HAVE_UI
+
+void Painter::DrawImage(Image& img, Color c) {
+  auto* rt = img.rectTransform();
+  Canvas* cv = img.canvas();
+  if (!rt || !cv) return;
+  Rect r = img.DrawRect();
+  auto& t = img.transform();
+  auto toScreen = [&](Vec2 local) -> SDL_FPoint {
+    Vec2 canvasPoint = t.TransformPoint(local);
+    if (cv->screenSpace()) {
+      Vec2 s = cv->CanvasToScreen(canvasPoint);
+      return {s.x, worldView_.h - s.y};
+    }
+    return worldView_.ToScreen(canvasPoint);
+  };
+  // Screen pixels per local unit, for raster sizes and borders.
+  SDL_FPoint o = toScreen({r.x, r.y}), ox = toScreen({r.x + 1, r.y}), oy = toScreen({r.x, r.y + 1});
+  float kx = std::hypot(ox.x - o.x, ox.y - o.y), ky = std::hypot(oy.x - o.x, oy.y - o.y);
+  SDL_Color col = ToSdl(c);
+  const Sprite* s = img.sprite.get();
+  SDL_Texture* tex = nullptr;
+  if (s) {
+    int pw = static_cast<int>(r.w * kx), ph = static_cast<int>(r.h * ky);
+    if (img.type == ImageType::Sliced && s->HasBorder()) {
+      pw = static_cast<int>(s->pixelSize.x * kx / img.pixelsPerUnitMultiplier * 100 / s->pixelsPerUnit);
+      ph = static_cast<int>(s->pixelSize.y * ky / img.pixelsPerUnitMultiplier * 100 / s->pixelsPerUnit);
+    }
+    tex = SpriteTexture(*s, std::max(pw, 2), std::max(ph, 2));
+    if (!tex) return;
+  }
+  // Local rectangle piece + its texture coordinates.
+  auto piece = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_FPoint p[4] = {toScreen({x0, y1}), toScreen({x1, y1}), toScreen({x1, y0}), toScreen({x0, y0})};
+    // Texture v runs downwards; local y runs upwards.
+    SDL_FPoint uv[4] = {{u0, 1 - v1}, {u1, 1 - v1}, {u1, 1 - v0}, {u0, 1 - v0}};
+    Quad(tex, p, uv, col);
+  };
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  if (img.type == ImageType::Sliced && s && s->HasBorder()) {
+    float unit = 100 / s->pixelsPerUnit / img.pixelsPerUnitMultiplier;  // local units per sprite pixel
+    float bl = s->border[0] * unit, bb = s->border[1] * unit, br = s->border[2] * unit, bt = s->border[3] * unit;
+    float fx = std::min(1.0f, r.w / std::max(1e-3f, bl + br)), fy = std::min(1.0f, r.h / std::max(1e-3f, bb + bt));
+    bl *= fx; br *= fx; bb *= fy; bt *= fy;
+    float xs[4] = {x0, x0 + bl, x1 - br, x1}, ys[4] = {y0, y0 + bb, y1 - bt, y1};
+    float us[4] = {0, s->border[0] / s->pixelSize.x, 1 - s->border[2] / s->pixelSize.x, 1};
+    float vs[4] = {0, s->border[1] / s->pixelSize.y, 1 - s->border[3] / s->pixelSize.y, 1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        if (i == 1 && j == 1 && !img.fillCenter) continue;
+        piece(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+      }
+  } else if (img.type == ImageType::Filled && img.fillAmount < 1) {
+    float f = mathf::Clamp01(img.fillAmount);
+    if (f <= 0) return;
+    if (img.fillMethod == FillMethod::Horizontal) {
+      if (img.fillOrigin == 1) piece(x1 - r.w * f, y0, x1, y1, 1 - f, 0, 1, 1);
+      else piece(x0, y0, x0 + r.w * f, y1, 0, 0, f, 1);
+    } else if (img.fillMethod == FillMethod::Vertical) {
+      if (img.fillOrigin == 1) piece(x0, y1 - r.h * f, x1, y1, 0, 1 - f, 1, 1);
+      else piece(x0, y0, x1, y0 + r.h * f, 0, 0, 1, f);
+    } else {
+      // Radial fills: a fan from the centre (or an edge / corner) swept by the fill amount.
+      Vec2 c{(x0 + x1) / 2, (y0 + y1) / 2};
+      float start = 0, sweep = 360;
+      int o = img.fillOrigin & 3;
+      if (img.fillMethod == FillMethod::Radial360) {
+        const float starts[4] = {-90, 0, 90, 180};
+        start = starts[o];
+      } else if (img.fillMethod == FillMethod::Radial180) {
+        sweep = 180;
+        const Vec2 centres[4] = {{c.x, y0}, {x0, c.y}, {c.x, y1}, {x1, c.y}};
+        const float starts[4] = {180, 90, 0, -90};
+        c = centres[o];
+        start = starts[o];
+      } else {
+        sweep = 90;
+        const Vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+        const float starts[4] = {90, 0, -90, 180};
+        c = corners[o];
+        start = starts[o];
+      }
+      float dir = img.fillClockwise ? -1.0f : 1.0f;
+      float total = sweep * f;
+      int steps = std::max(2, static_cast<int>(total / 4));
+      auto edge = [&](float deg) {
+        Vec2 d{std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad)};
+        float tmax = 1e9f;
+        if (d.x > 1e-6f) tmax = std::min(tmax, (x1 - c.x) / d.x);
+        if (d.x < -1e-6f) tmax = std::min(tmax, (x0 - c.x) / d.x);
+        if (d.y > 1e-6f) tmax = std::min(tmax, (y1 - c.y) / d.y);
+        if (d.y < -1e-6f) tmax = std::min(tmax, (y0 - c.y) / d.y);
+        return c + d * std::max(0.0f, tmax);
+      };
+      auto vert = [&](Vec2 p) {
+        float u = r.w > 0 ? (p.x - x0) / r.w : 0, vv = r.h > 0 ? (p.y - y0) / r.h : 0;
+        return SDL_Vertex{toScreen(p), col, {u, 1 - vv}};
+      };
+      std::vector<SDL_Vertex> vx;
+      std::vector<int> idx;
+      vx.push_back(vert(c));
+      for (int i = 0; i <= steps; ++i) vx.push_back(vert(edge(start + dir * total * i / steps)));
+      for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
+      SDL_RenderGeometry(r_, tex, vx.data(), static_cast<int>(vx.size()), idx.data(), static_cast<int>(idx.size()));
+    }
+  } else {
+    piece(x0, y0, x1, y1, 0, 0, 1, 1);
+  }
+  ++stats_.graphics;
+}
+
+void Painter::DrawText(Text& t, Color c) {
+  auto* rt = t.rectTransform();
+  Canvas* cv = t.canvas();
+  if (!rt || !cv || t.text.empty()) return;
+  Rect r = rt->rect();
+  auto& tr = t.transform();
+  auto toScreen = [&](Vec2 local) -> SDL_FPoint {
+    Vec2 p = tr.TransformPoint(local);
+    if (cv->screenSpace()) {
+      Vec2 s = cv->CanvasToScreen(p);
+      return {s.x, worldView_.h - s.y};
+    }
+    return worldView_.ToScreen(p);
+  };
+  SDL_FPoint tl = toScreen({r.x, r.y + r.h}), br = toScreen({r.x + r.w, r.y});
+  float k = r.w > 0 ? std::fabs(br.x - tl.x) / r.w : 1;  // pixels per canvas unit
+  float boxW = std::fabs(br.x - tl.x), boxH = std::fabs(br.y - tl.y);
+  bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
+  std::string s = t.richText ? StripTags(t.text) : t.text;
+  int wrap = t.horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(boxW)) : 0;
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * k)));
+  if (t.resizeTextForBestFit) {
+    int lo = std::max(1, static_cast<int>(t.resizeTextMinSize * k)), hi = std::max(lo, static_cast<int>(t.resizeTextMaxSize * k));
+    px = lo;
+    for (int p = hi; p >= lo; p = p > 24 ? p * 9 / 10 : p - 1) {
+      auto m = MeasureText(s, p, bold, wrap);
+      if (m.x <= boxW + 1 && m.y <= boxH + 1) { px = p; break; }
+    }
+  }
+  int tw = 0, th = 0;
+  SDL_Texture* tex = TextTexture(s, px, bold, wrap, tw, th);
+  if (!tex) return;
+  Vec2 a = TextAnchorFraction(t.alignment);
+  float x = std::min(tl.x, br.x) + (boxW - tw) * a.x;
+  float y = std::min(tl.y, br.y) + (boxH - th) * (1 - a.y);
+  SDL_Color col = ToSdl(c);
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)};
+  SDL_Rect old;
+  SDL_bool hadClip = SDL_RenderIsClipEnabled(r_);
+  SDL_RenderGetClipRect(r_, &old);
+  if (t.verticalOverflow == VerticalWrapMode::Truncate) {
+    SDL_Rect box{static_cast<int>(std::floor(std::min(tl.x, br.x))), static_cast<int>(std::floor(std::min(tl.y, br.y))),
+                 static_cast<int>(std::ceil(boxW)) + 1, static_cast<int>(std::ceil(boxH)) + 1};
+    SDL_Rect clip = box;
+    if (hadClip) SDL_IntersectRect(&old, &box, &clip);
+    SDL_RenderSetClipRect(r_, &clip);
+  }
+  SDL_RenderCopyF(r_, tex, nullptr, &dst);
+  SDL_RenderSetClipRect(r_, hadClip ? &old : nullptr);
+  ++stats_.graphics;
+}
+
+void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
+  std::vector<Graphic*> list;
+  for (auto* cv : Canvas::AllInDrawOrder(world)) {
+    if (cv->screenSpace() == worldSpace) continue;
+    list.clear();
+    cv->GetDrawList(list);
+    for (auto* g : list) {
+      Color c = g->drawColor();
+      if (c.a <= 0.001f) continue;
+      Rect clip;
+      bool clipped = g->GetScreenClipRect(clip);
+      if (clipped) {
+        SDL_Rect cr{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(v.h - (clip.y + clip.h))),
+                    static_cast<int>(std::ceil(clip.w)), static_cast<int>(std::ceil(clip.h))};
+        if (cr.w <= 0 || cr.h <= 0) continue;
+        SDL_RenderSetClipRect(r_, &cr);
+      }
+      if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, c);
+      else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(*txt, c);
+      if (clipped) SDL_RenderSetClipRect(r_, nullptr);
+    }
+  }
+}
+
+#else
+void Painter::DrawImage(Image&, Color) {}
+void Painter::DrawText(Text&, Color) {}
+void Painter::DrawCanvases(World&, bool, const View&) {}
+#endif
+
+void Painter::DrawFrame(World& world, int width, int height) {
+  ++frame_;
+  stats_ = {};
+  World* previous = World::CurrentOrNull();
+  world.MakeCurrent();
+  world.screen.width = width;
+  world.screen.height = height;
+
+  View v;
+  v.w = width;
+  v.h = height;
+  Color bg{0.56f, 0.83f, 0.96f, 1};
+  if (Camera* cam = Camera::main()) {
+    Vec3 p = cam->transform().position();
+    v.cx = p.x;
+    v.cy = p.y;
+    v.ppu = height / (2 * std::max(0.01f, cam->orthographicSize));
+    bg = cam->backgroundColor;
+  } else {
+    v.ppu = height / 10.0f;
+  }
+  worldView_ = v;
+  interp_ = interpolate_ ? world.GetSystem<RenderInterpolation>() : nullptr;
+  alpha_ = world.time.interpolation;
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_Color b = ToSdl(bg);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, b.r, b.g, b.b, 255);
+  SDL_RenderClear(r_);
+
+#ifdef RAGBOX_HAVE_UI
+  Canvas::ForceUpdateCanvases(&world);
+#endif
+  DrawWorldRenderers(world, v);
+  DrawCanvases(world, true, v);
+  DrawCanvases(world, false, v);
+
+  // Text rasters unused for a while are dropped, so changing counters do not pile up.
+  if (frame_ % 120 == 0)
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      if (frame_ - it->second.used > 120) {
+        SDL_DestroyTexture(it->second.tex);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  if (previous && previous != &world) previous->MakeCurrent();
+}
+
+}  // namespace platform

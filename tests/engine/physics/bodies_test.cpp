@@ -1,0 +1,220 @@
+#include "tests/engine/physics/physics_fixture.hpp"
+
+#include <cmath>
+
+namespace eng::test {
+
+RB_REGISTER(PhysRecorder)
+
+TEST_F(PhysicsTest, DroppedBoxLandsWhenFreeFallPredicts) {
+  MakeGround();
+  Object* box = MakeBox("Box", {0, 10}, {1, 1});
+  auto* rec = box->AddComponent<PhysRecorder>();
+  world.Step(120);
+  ASSERT_EQ(rec->enters, 1);
+  // Bottom face falls 9.5 units: t = sqrt(2 * 9.5 / 9.81) = 1.392 s = 69.6 steps.
+  double predicted = std::sqrt(2 * 9.5 / 9.81) / 0.02;
+  EXPECT_NEAR(static_cast<double>(rec->enterStep), predicted, 2.0);
+  EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroFreezesBodies) {
+  Object* box = MakeBox("Box", {0, 10}, {1, 1});
+  world.Step(5);
+  float y = box->transform().position().y;
+  uint64_t steps = phys->stepCount();
+  world.time.timeScale = 0;
+  world.Step(20);
+  EXPECT_EQ(phys->stepCount(), steps);
+  EXPECT_EQ(box->transform().position().y, y);
+  world.time.timeScale = 1;
+  world.Step(5);
+  EXPECT_LT(box->transform().position().y, y);
+}
+
+TEST_F(PhysicsTest, CodeMovesArePushedIntoBodies) {
+  Object* box = MakeBox("Box", {0, 0}, {1, 1});
+  box->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  world.Step(1);
+  box->transform().SetPosition(Vec3{5, 3, 0});
+  box->transform().SetRotation(30);
+  world.Step(1);
+  auto* rb = box->GetComponent<Rigidbody2D>();
+  EXPECT_NEAR(rb->position().x, 5, 1e-4);
+  EXPECT_NEAR(rb->position().y, 3, 1e-4);
+  EXPECT_NEAR(rb->rotation(), 30, 1e-3);
+  EXPECT_TRUE(Physics2D::OverlapPoint({5, 3}));
+}
+
+TEST_F(PhysicsTest, MoveRotationReachesTheAngleWithoutKeepingTheSpin) {
+  Object* box = MakeBox("Box", {0, 0}, {1, 1});
+  auto* rb = box->GetComponent<Rigidbody2D>();
+  rb->gravityScale = 0;
+  world.Step(1);
+  rb->MoveRotation(30);
+  rb->MovePosition({1, 0});
+  world.Step(1);
+  EXPECT_NEAR(rb->rotation(), 30, 0.01);
+  EXPECT_NEAR(box->transform().rotation(), 30, 0.01);
+  EXPECT_NEAR(rb->position().x, 1, 1e-3);
+  EXPECT_NEAR(rb->angularVelocity(), 0, 1e-3);
+  EXPECT_NEAR(rb->velocity().x, 0, 1e-3);
+}
+
+TEST_F(PhysicsTest, ConstraintsLockTheirAxes) {
+  struct Case {
+    int constraints;
+    bool movesX, movesY, turns;
+  } cases[] = {
+      {RigidbodyConstraints2D::None, true, true, true},
+      {RigidbodyConstraints2D::FreezePositionX, false, true, true},
+      {RigidbodyConstraints2D::FreezePositionY, true, false, true},
+      {RigidbodyConstraints2D::FreezeRotation, true, true, false},
+      {RigidbodyConstraints2D::FreezePosition, false, false, true},
+      {RigidbodyConstraints2D::FreezeAll, false, false, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.constraints);
+    Object* box = MakeBox("Box" + std::to_string(c.constraints), {0, 0}, {1, 1});
+    auto* rb = box->GetComponent<Rigidbody2D>();
+    rb->SetConstraints(c.constraints);
+    world.Step(1);
+    rb->AddForce({50, 0}, ForceMode2D::Impulse);
+    rb->AddTorque(5, ForceMode2D::Impulse);
+    world.Step(10);
+    Vec3 p = box->transform().position();
+    EXPECT_EQ(std::fabs(p.x) > 0.05f, c.movesX);
+    EXPECT_EQ(std::fabs(p.y) > 0.05f, c.movesY);
+    EXPECT_EQ(std::fabs(rb->rotation()) > 1.0f, c.turns);
+    world.DestroyImmediate(box);
+  }
+}
+
+TEST_F(PhysicsTest, CollidersReattachWhenTheBodyIsRemoved) {
+  Object* box = MakeBox("Box", {0, 5}, {1, 1});
+  auto* col = box->GetComponent<BoxCollider2D>();
+  auto* rb = box->GetComponent<Rigidbody2D>();
+  EXPECT_EQ(col->attachedRigidbody(), rb);
+  world.Step(5);
+  world.Destroy(rb);
+  EXPECT_EQ(col->attachedRigidbody(), nullptr);
+  float y = box->transform().position().y;
+  world.Step(20);
+  EXPECT_EQ(box->transform().position().y, y);  // static now
+  EXPECT_EQ(Physics2D::OverlapPoint({0, y}), col);
+}
+
+TEST_F(PhysicsTest, CollidersReattachWhenReparentedUnderAnotherBody) {
+  Object* carrier = MakeBox("Carrier", {0, 10}, {1, 1});
+  Object* loose = MakeBox("Loose", {5, 10}, {1, 1}, false);
+  auto* col = loose->GetComponent<BoxCollider2D>();
+  EXPECT_EQ(col->attachedRigidbody(), nullptr);
+  loose->transform().SetParent(&carrier->transform());
+  EXPECT_EQ(col->attachedRigidbody(), carrier->GetComponent<Rigidbody2D>());
+  world.Step(20);
+  EXPECT_LT(loose->transform().position().y, 9.5f);  // falls with the carrier
+  EXPECT_NEAR(loose->transform().position().x, 5, 1e-3);
+  // A body added to a parent later takes the children's colliders too.
+  Object* parent = Make("Parent", {20, 0});
+  Object* child = MakeBox("Child", {20, 0}, {1, 1}, false);
+  child->transform().SetParent(&parent->transform());
+  auto* rb = parent->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(child->GetComponent<BoxCollider2D>()->attachedRigidbody(), rb);
+  // Deactivating the body's object takes the collider out of queries.
+  parent->SetActive(false);
+  world.Step(1);
+  EXPECT_EQ(Physics2D::OverlapPoint(child->transform().position().xy()), nullptr);
+}
+
+TEST_F(PhysicsTest, MirroredAndScaledObjectsPlaceTheirFixtures) {
+  Object* o = Make("Mirrored", {0, 0});
+  o->transform().SetLocalYaw180(true);
+  o->transform().SetLocalScale({2, 1, 1});
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->bodyType = RigidbodyType2D::Kinematic;
+  auto* poly = o->AddComponent<PolygonCollider2D>();
+  poly->points = {{0, 0}, {1, 0}, {0, 1}};  // a triangle to the right, mirrored to the left
+  world.Step(1);
+  EXPECT_TRUE(Physics2D::OverlapPoint({-1.0f, 0.2f}));
+  EXPECT_FALSE(Physics2D::OverlapPoint({1.0f, 0.2f}));
+  // Editing a setting is picked up without re-adding the component.
+  poly->points = {{0, 0}, {3, 0}, {0, 1}};
+  EXPECT_TRUE(Physics2D::OverlapPoint({-5.0f, 0.1f}));
+}
+
+TEST_F(PhysicsTest, ConcaveAndLargePolygonsAreSplit) {
+  Object* o = Make("L", {0, 0});
+  auto* poly = o->AddComponent<PolygonCollider2D>();
+  poly->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  world.Step(1);
+  EXPECT_GE(poly->fixtures().size(), 2u);
+  EXPECT_TRUE(Physics2D::OverlapPoint({0.5f, 1.5f}));
+  EXPECT_FALSE(Physics2D::OverlapPoint({1.5f, 1.5f}));  // the notch
+  Object* round = Make("Round", {10, 0});
+  auto* big = round->AddComponent<PolygonCollider2D>();
+  big->points.clear();
+  for (int i = 0; i < 20; ++i) big->points.push_back({std::cos(i * 0.314159f), std::sin(i * 0.314159f)});
+  world.Step(1);
+  EXPECT_GE(big->fixtures().size(), 3u);
+  EXPECT_TRUE(Physics2D::OverlapPoint({10.0f, 0.9f}));
+}
+
+TEST_F(PhysicsTest, DegenerateShapesAreRejectedWithAnError) {
+  struct Case {
+    const char* name;
+    void (*build)(Object*);
+  } cases[] = {
+      {"ZeroBox", [](Object* o) { o->AddComponent<BoxCollider2D>()->size = {0, 1}; }},
+      {"NegativeBox", [](Object* o) { o->AddComponent<BoxCollider2D>()->size = {-1, 1}; }},
+      {"NanCircle", [](Object* o) { o->AddComponent<CircleCollider2D>()->radius = std::nanf(""); }},
+      {"ZeroCircle", [](Object* o) { o->AddComponent<CircleCollider2D>()->radius = 0; }},
+      {"TwoPoints", [](Object* o) { o->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}}; }},
+      {"Collinear", [](Object* o) { o->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {2, 0}}; }},
+      {"ZeroScale", [](Object* o) {
+         o->transform().SetLocalScale({0, 1, 1});
+         o->AddComponent<CircleCollider2D>();
+       }},
+      {"FlatCapsule", [](Object* o) { o->AddComponent<CapsuleCollider2D>()->size = {0, 2}; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log::Clear();
+    Object* o = Make(c.name, {0, 0});
+    o->AddComponent<Rigidbody2D>();
+    c.build(o);
+    world.Step(2);
+    std::vector<Collider2D*> cs;
+    o->GetComponents(cs);
+    ASSERT_EQ(cs.size(), 1u);
+    EXPECT_TRUE(cs[0]->fixtures().empty());
+    EXPECT_TRUE(Log::Contains(c.name));
+    EXPECT_EQ(Log::Count(c.name), 1u);  // once, not every step
+    world.DestroyImmediate(o);
+  }
+}
+
+TEST_F(PhysicsTest, CompositeTakesItsMembersGeometry) {
+  Object* holder = Make("Holder", {0, 0});
+  holder->SetLayer(10);
+  holder->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+  auto* comp = holder->AddComponent<CompositeCollider2D>();
+  for (int i = 0; i < 2; ++i) {
+    Object* block = MakeBox("Block" + std::to_string(i), {static_cast<float>(i), 0}, {1, 1}, false);
+    block->transform().SetParent(&holder->transform());
+    block->GetComponent<BoxCollider2D>()->usedByComposite = true;
+  }
+  world.Step(1);
+  EXPECT_EQ(comp->Members().size(), 2u);
+  EXPECT_EQ(comp->fixtures().size(), 2u);
+  for (auto* m : comp->Members()) EXPECT_TRUE(m->fixtures().empty());
+  EXPECT_EQ(Physics2D::OverlapPoint({1, 0}, LayerMask::Layer(10)), comp);
+  // A member leaving the composite makes its own fixtures again.
+  Object* b1 = &holder->transform().GetChild(1)->gameObject();
+  ASSERT_NE(b1, nullptr);
+  b1->transform().SetParent(nullptr);
+  world.Step(1);
+  EXPECT_EQ(comp->fixtures().size(), 1u);
+  EXPECT_EQ(Physics2D::OverlapPoint({1, 0}), b1->GetComponent<BoxCollider2D>());
+}
+
+}  // namespace eng::test

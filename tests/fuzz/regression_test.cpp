@@ -1,0 +1,56 @@
+// Every input the fuzzers once crashed on (regressions/<target>/) and every
+// seed (corpus/<target>/) goes through the same entry function again, in the
+// normal build and under the sanitizers. A file that is not taken must be
+// turned down with an error that says why, never with a crash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "tests/fuzz/entries.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto& e : fs::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Inputs : public ::testing::TestWithParam<fuzz::Target> {};
+
+TEST_P(Inputs, AreReadWithoutCrashing) {
+  const fuzz::Target& target = GetParam();
+  size_t count = 0;
+  for (const char* kind : {"regressions", "corpus"}) {
+    for (const fs::path& file : FilesIn(fs::path(RAGBOX_FUZZ_DIR) / kind / target.name)) {
+      SCOPED_TRACE(file.string());
+      eng::Log::Clear();
+      fuzz::Outcome o = target.run(Slurp(file));
+      if (!o.accepted) EXPECT_FALSE(o.errors.empty()) << "turned down without saying why";
+      for (auto& e : o.errors) EXPECT_FALSE(e.empty());
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 0u) << "no seed for " << target.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, Inputs, ::testing::ValuesIn(fuzz::Targets()),
+                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The sandbox scene's data and the input scripts kept beside these tests.
+#include "engine/content/content.hpp"
+#include "engine/runner/input_script.hpp"
+#include "game/sandbox/tab_buttons.hpp"
+#include "tests/game/sandbox/sandbox_fixture.hpp"
+
+namespace game::testing {
+namespace {
+
+TEST(GameScene, LoadsWithoutErrors) {
+  eng::World w;
+  eng::content::SceneLoad load = eng::content::BuildScene(w, "Game");
+  ASSERT_TRUE(load.found);
+  for (auto& e : load.errors) ADD_FAILURE() << e;
+}
+
+TEST_F(SandboxScene, TheBarsAreBuilt) {
+  auto* tabs = world.FindFirst<TabButtonsController>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_GE(tabs->tabs.size(), 2u);
+  // The shop tab first, then the spacer, then one button per page.
+  EXPECT_EQ(tabs->tabsHolder->childCount(), 2 + tabs->tabs.size());
+  EXPECT_EQ(tabs->tabsHolder->GetChild(0)->gameObject().name, "shop");
+  int shopClicks = 0;
+  tabs->OnShopClicked.AddListener([&] { ++shopClicks; });
+  tabs->tabsHolder->GetChild(0)->gameObject().GetComponent<eng::Button>()->Press();
+  EXPECT_EQ(shopClicks, 1);
+  tabs->tabsHolder->GetChild(3)->gameObject().GetComponent<eng::Button>()->Press();
+  EXPECT_FALSE(tabs->tabs[0].tab->gameObject().activeSelf());
+  EXPECT_TRUE(tabs->tabs[1].tab->gameObject().activeSelf());
+  for (const char* name : {"move", "erase", "World_Lock", "activate"})
+    EXPECT_NE(mode->parentButtons->Find(name), nullptr) << name;
+  EXPECT_TRUE(mode->freezButton);
+  EXPECT_TRUE(mode->activeButton);
+}
+
+struct ScriptCase {
+  const char* file;
+  int frames;
+};
+
+class Scripts : public SandboxScene, public ::testing::WithParamInterface<ScriptCase> {
+ protected:
+  void Play() {
+    eng::InputScript script;
+    std::string error;
+    std::string path = std::string(RAGBOX_SOURCE_DIR) + "/tests/game/sandbox/scripts/" + GetParam().file;
+    ASSERT_TRUE(eng::InputScript::Load(path, script, error)) << error;
+    eng::ScriptPlayer player(std::move(script));
+    for (int f = 0; f < GetParam().frames; ++f) {
+      player.Feed(world, f, f * 0.02);
+      world.Frame(0.02f);
+    }
+    EXPECT_TRUE(player.Finished());
+  }
+};
+
+TEST_P(Scripts, Play) {
+  Play();
+  std::string f = GetParam().file;
+  if (f == "clear_all.json") {
+    EXPECT_EQ(Spawned(), 0u);
+  }
+  if (f == "freeze_crate.json") {
+    ASSERT_EQ(Spawned(), 1u);
+    auto* rb = spawner->transform().GetChild(0)->gameObject().GetComponent<eng::Rigidbody2D>();
+    EXPECT_EQ(rb->constraints(), eng::RigidbodyConstraints2D::None) << "frozen by the tool, freed by Q";
+  }
+  if (f == "pan_zoom.json") {
+    EXPECT_GT(eng::Camera::main()->transform().position().x, 0.5f);
+  }
+  if (f == "spawn_character.json" && eng::Template::Find("Human")) {
+    EXPECT_EQ(Spawned(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Scripts,
+                         ::testing::Values(ScriptCase{"spawn_character.json", 150}, ScriptCase{"drag_throw.json", 150},
+                                           ScriptCase{"freeze_crate.json", 100}, ScriptCase{"erase_arm.json", 80},
+                                           ScriptCase{"clear_all.json", 60}, ScriptCase{"pan_zoom.json", 40}));
+
+}  // namespace
+}  // namespace game::testing

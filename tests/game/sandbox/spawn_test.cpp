@@ -1,0 +1,147 @@
+// Item bar selection, the spawn tap and the item cap.
+#include "engine/ui/graphic.hpp"
+#include "game/sandbox/item_name.hpp"
+#include "tests/game/sandbox/sandbox_fixture.hpp"
+
+namespace game::testing {
+namespace {
+
+struct TapCase {
+  float drag;
+  size_t spawned;
+};
+
+class SpawnTap : public SandboxScene, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(SpawnTap, OnlyShortTapsOnFreeSpaceSpawn) {
+  ItemButton* crate = ButtonFor("Crate");
+  ASSERT_NE(crate, nullptr);
+  crate->Click();
+  eng::Vec2 press{3, 4};
+  eng::Vec2 release = press + eng::Vec2{GetParam().drag, 0};
+  Down(press);
+  if (GetParam().drag > 0) Move(release);
+  Up(release);
+  ASSERT_EQ(Spawned(), GetParam().spawned);
+  if (GetParam().spawned == 1) {
+    eng::Vec3 p = spawner->transform().GetChild(0)->position();
+    EXPECT_NEAR(p.x, release.x, 0.05f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SpawnTap,
+                         ::testing::Values(TapCase{0, 1}, TapCase{0.4f, 1}, TapCase{0.5f, 0}, TapCase{1.5f, 0}));
+
+TEST_F(SandboxScene, NothingSpawnsWithoutSelectionOrTemplate) {
+  Tap({3, 4});
+  EXPECT_EQ(Spawned(), 0u);
+  ItemButton* crate = ButtonFor("Crate");
+  ASSERT_NE(crate, nullptr);
+  crate->Click();
+  crate->prefab.reset();
+  Tap({3, 4});
+  EXPECT_EQ(Spawned(), 0u);
+}
+
+TEST_F(SandboxScene, PressOnABodyOrCarryingOneSpawnsNothing) {
+  eng::Object* box = Spawn("Crate", {0, 4});
+  ASSERT_NE(box, nullptr);
+  box->GetComponent<eng::Rigidbody2D>()->SetConstraints(eng::RigidbodyConstraints2D::FreezeAll);
+  world.Step();
+  ButtonFor("Ball")->Click();
+  size_t before = Spawned();
+  // Press on the crate, release just beside it on free space.
+  Down({0, 4});
+  Move({0.3f, 4});
+  Up({0.3f, 4});
+  EXPECT_EQ(Spawned(), before);
+  // Drag the crate away and let go on free space.
+  Down({0.3f, 4});
+  DragTo({0.3f, 4}, {4, 4}, 10);
+  Up({4, 4});
+  EXPECT_EQ(Spawned(), before);
+  // A tap next to it on free space still spawns.
+  Tap({-4, 4});
+  EXPECT_EQ(Spawned(), before + 1);
+}
+
+TEST_F(SandboxScene, SelectingAndDeselecting) {
+  ItemButton* crate = ButtonFor("Crate");
+  ItemButton* ball = ButtonFor("Ball");
+  ASSERT_TRUE(crate && ball);
+  crate->Click();
+  EXPECT_EQ(spawner->itemButton.get(), crate);
+  EXPECT_TRUE(crate->IsSelect());
+  EXPECT_TRUE(crate->selectImage->enabled());
+  ball->Click();
+  EXPECT_EQ(spawner->itemButton.get(), ball);
+  EXPECT_FALSE(crate->IsSelect());
+  EXPECT_FALSE(crate->selectImage->enabled());
+  EXPECT_TRUE(ball->IsSelect());
+  ball->Click();
+  EXPECT_EQ(spawner->itemButton.get(), nullptr);
+  EXPECT_FALSE(ball->IsSelect());
+  // The selection stays after a spawn.
+  crate->Click();
+  Tap({3, 4});
+  Tap({-3, 4});
+  EXPECT_EQ(Spawned(), 2u);
+}
+
+TEST_F(SandboxScene, ClickingAnItemSwitchesBackToMoveSilently) {
+  ItemButton* crate = ButtonFor("Crate");
+  crate->Click();
+  mode->Choose(kErase);
+  EXPECT_EQ(spawner->itemButton.get(), nullptr) << "choosing another tool resets the selection";
+  eng::Log::Clear();
+  crate->Click();
+  EXPECT_TRUE(hand->enabled());
+  EXPECT_FALSE(world.FindFirst<Erase>(true)->enabled());
+  EXPECT_FALSE(eng::Log::Contains("Switch ModeButton"));
+  // Choosing erase again keeps the item selected (the last choice was erase).
+  mode->Choose(kErase);
+  EXPECT_EQ(spawner->itemButton.get(), crate);
+}
+
+// Marks an object as a kind the cap leaves out. Uses the real component when
+// its module is built in, else a bare stand-in registered under that name.
+class Marker : public eng::Component {
+ public:
+  explicit Marker(const eng::TypeInfo* t) : type_(t) {}
+  const eng::TypeInfo& Type() const override { return *type_; }
+
+ private:
+  const eng::TypeInfo* type_;
+};
+
+void Mark(eng::Object* o, const char* typeName) {
+  const eng::TypeInfo* t = eng::TypeRegistry::Find(typeName);
+  if (!t) {
+    auto* info = new eng::TypeInfo();
+    info->name = typeName;
+    info->base = &eng::Component::StaticType();
+    info->create = [info]() -> eng::Component* { return new Marker(info); };
+    eng::TypeRegistry::Add(info);
+    t = info;
+  }
+  o->AddComponent(*t);
+}
+
+TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
+  auto counted = [&] { return CheckCharactersCount::CountedItems(world).size(); };
+  std::vector<eng::Ref<eng::Object>> items;
+  for (int i = 0; i < 29; ++i) items.push_back(Spawn("Crate", {-7.0f + (i % 10) * 1.5f, 1.0f + (i / 10) * 1.5f}));
+  for (const char* kind : {"Block", "ArmorPrefab", "BlockParent"}) Mark(Spawn("Plank", {0, 6}), kind);
+  world.Step();
+  ASSERT_EQ(counted(), 29u);
+  ButtonFor("Ball")->Click();
+  Tap({0, 7.5f});
+  EXPECT_EQ(counted(), 29u);
+  EXPECT_FALSE(items.front()) << "the oldest counted item goes";
+  EXPECT_TRUE(items.back());
+  // The new ball stays, as do the three uncounted planks.
+  EXPECT_EQ(Spawned(), 29u + 3u);
+}
+
+}  // namespace
+}  // namespace game::testing

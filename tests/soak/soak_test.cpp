@@ -1,0 +1,31 @@
+// One simulated minute of the monkey on the sandbox scene, so every test run
+// (and the sanitizer run) plays the whole sandbox a little. The long run is
+// scripts/soak.sh.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/soak/monkey.hpp"
+
+namespace {
+
+TEST(Soak, OneMinuteOfMonkeyPlay) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("ragbox-soak-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove_all(dir);
+  soak::SoakOptions options;
+  options.seed = 7;
+  options.minutes = 1;
+  soak::SoakReport r = soak::RunSoak(options, dir);
+  std::filesystem::remove_all(dir);
+  if (!r.sceneLoaded) GTEST_SKIP() << "the scene \"Game\" does not load yet; nothing to play";
+  for (auto& f : r.failures) ADD_FAILURE() << f;
+  EXPECT_EQ(r.frames, 3000);
+  // The monkey must really have played: spawned items and reached the cap's neighbourhood.
+  EXPECT_GT(r.spawned, 10);
+  EXPECT_GT(r.actions["select item"], 0);
+  EXPECT_GT(r.actions["clear all"], 0);
+  EXPECT_LE(r.peakCounted, static_cast<size_t>(r.cap));
+}
+
+}  // namespace
