@@ -110,7 +110,8 @@ std::shared_ptr<Template> TemplateFromJson(const Json& j, const std::string& fil
   }
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "template" && it.key() != "root") errors.push_back(file + ": unknown key \"" + it.key() + "\"");
-  if (!j["template"].is_string()) {
+  // contains() first: reading a missing key of a const document is undefined.
+  if (!j.contains("template") || !j["template"].is_string()) {
     errors.push_back(file + ": a template file needs \"template\": \"Name\" beside its \"root\"");
     return nullptr;
   }

@@ -154,6 +154,7 @@ void InputSystem::Reset() {
   mouse_ = {};
   scroll_ = {};
   primaryTouchHeld_ = false;
+  axisH_ = axisV_ = 0;
 }
 
 // Applies one raw event to this frame, or returns false when it would undo an
@@ -218,7 +219,37 @@ bool InputSystem::Apply(const Raw& r) {
   return true;
 }
 
-void InputSystem::BeginFrame(World&) {
+namespace {
+float RawAxis(const std::vector<bool>& key, KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
+  auto on = [&](KeyCode k) { return key[static_cast<size_t>(k)]; };
+  float v = 0;
+  if (on(neg1) || on(neg2)) v -= 1;
+  if (on(pos1) || on(pos2)) v += 1;
+  return v;
+}
+// Eases toward the target like a gamepad stick on keys: 3 units per second,
+// with an immediate jump to 0 when the player reverses.
+float Ease(float current, float target, float dt) {
+  const float rate = 3.0f;
+  if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0;
+  return mathf::MoveTowards(current, target, rate * dt);
+}
+}  // namespace
+
+float InputSystem::GetAxisRaw(std::string_view name) const {
+  if (name == "Horizontal") return RawAxis(key_, KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+  if (name == "Vertical") return RawAxis(key_, KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+  if (name == "Mouse ScrollWheel") return scroll_.y;
+  return 0;
+}
+
+float InputSystem::GetAxis(std::string_view name) const {
+  if (name == "Horizontal") return axisH_;
+  if (name == "Vertical") return axisV_;
+  return GetAxisRaw(name);
+}
+
+void InputSystem::BeginFrame(World& world) {
   // Last frame's edges are over; touches that ended are gone.
   for (int b = 0; b < kMouseButtons; ++b) buttonDown_[b] = buttonUp_[b] = false;
   std::fill(keyDown_.begin(), keyDown_.end(), false);
@@ -248,6 +279,9 @@ void InputSystem::BeginFrame(World&) {
     touches_.push_back(out);
   }
   SimulatedMouse();
+  float dt = world.time.unscaledDeltaTime;
+  axisH_ = Ease(axisH_, GetAxisRaw("Horizontal"), dt);
+  axisV_ = Ease(axisV_, GetAxisRaw("Vertical"), dt);
 }
 
 // The first touch plays mouse button 0 so that pointer code needs no touch path.
@@ -321,6 +355,8 @@ bool GetKeyDown(KeyCode k) { auto* s = Sys(); return s && s->GetKeyDown(k); }
 bool GetKeyUp(KeyCode k) { auto* s = Sys(); return s && s->GetKeyUp(k); }
 bool anyKey() { auto* s = Sys(); return s && s->anyKey(); }
 bool anyKeyDown() { auto* s = Sys(); return s && s->anyKeyDown(); }
+float GetAxis(std::string_view name) { auto* s = Sys(); return s ? s->GetAxis(name) : 0.0f; }
+float GetAxisRaw(std::string_view name) { auto* s = Sys(); return s ? s->GetAxisRaw(name) : 0.0f; }
 bool touchSupported() {
   World* w = World::CurrentOrNull();
   return w && w->isMobilePlatform;

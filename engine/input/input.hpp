@@ -97,6 +97,12 @@ class InputSystem : public System {
   bool GetKeyUp(KeyCode k) const;
   bool anyKey() const;
   bool anyKeyDown() const;
+  // Keyboard axes: "Horizontal" (A/D, Left/Right arrows) and "Vertical"
+  // (S/W, Down/Up arrows) in [-1, 1]; "Mouse ScrollWheel" is the wheel's y.
+  // GetAxis eases toward the keys at 3 units per second (and snaps to 0 when
+  // the direction flips); GetAxisRaw is -1, 0 or 1. Unknown names give 0.
+  float GetAxis(std::string_view name) const;
+  float GetAxisRaw(std::string_view name) const;
 
  private:
   enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, Wheel, KeyDown, KeyUp };
@@ -129,6 +135,7 @@ class InputSystem : public System {
   Vec2 scroll_;
   std::vector<Touch> touches_;
   bool primaryTouchHeld_ = false;  // button 0 is being driven by the first touch
+  float axisH_ = 0, axisV_ = 0;    // eased keyboard axes
 };
 
 // Shorthands for behaviours, all on World::Current()'s InputSystem. Without
@@ -146,6 +153,8 @@ bool GetKeyDown(KeyCode key);
 bool GetKeyUp(KeyCode key);
 bool anyKey();
 bool anyKeyDown();
+float GetAxis(std::string_view name);
+float GetAxisRaw(std::string_view name);
 bool touchSupported();  // true on mobile platforms (World::isMobilePlatform)
 }  // namespace Input
 

@@ -14,7 +14,10 @@
 //      collider's object and of its rigidbody's object: Enter, then Stay for
 //      pairs that were touching before the step and still are, then Exit.
 //      Enter and Exit come once per collider pair, however many fixtures
-//      touch. An Exit whose other collider has been destroyed is dropped.
+//      touch. Disabled Behaviours are told too (they may want to wake up on
+//      a hit). A contact ended by disabling or destroying a collider is
+//      reported at once, while both colliders still exist; the side being
+//      destroyed is not told.
 //   5. Joints past their break force or torque are broken.
 // Nothing structural ever happens inside a Box2D callback.
 #include <map>

@@ -1,5 +1,6 @@
 #include "engine/services/prefs.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <variant>
@@ -44,7 +45,10 @@ void Load() {
       auto n = v.get<long long>();
       if (n >= INT32_MIN && n <= INT32_MAX) s.values[k] = static_cast<int>(n);
     } else if (v.is_number_float()) {
-      s.values[k] = v.get<float>();
+      // A float key only holds what a float can: a larger number would load as infinity and save as null.
+      double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) s.values[k] = static_cast<float>(d);
+      else Log::Warning("PlayerPrefs: " + path + ": key \"" + k + "\" is out of a float's range; ignored");
     } else if (v.is_string()) {
       s.values[k] = v.get<std::string>();
     } else {

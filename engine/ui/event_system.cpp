@@ -72,12 +72,17 @@ void EventSystem::Describe(TypeInfo& t) {
   t.field("backgroundHandlers", &EventSystem::backgroundHandlers);
 }
 
-EventSystem* EventSystem::current() {
-  World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
-  for (auto* e : w->FindAll<EventSystem>())
+namespace {
+EventSystem* FirstIn(World& w) {
+  for (auto* e : w.FindAll<EventSystem>())
     if (e->isActiveAndEnabled()) return e;
   return nullptr;
+}
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  World* w = World::CurrentOrNull();
+  return w ? FirstIn(*w) : nullptr;
 }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
@@ -182,6 +187,8 @@ void EventSystem::Process() {
   processedFrame_ = world().time.frameCount;
   InputSystem* in = InputSystem::Of(world());
   if (!in || !sendPointerEvents) return;
+  // With a second event system in the scene only the first sends, or every click would count twice.
+  if (FirstIn(world()) != this) return;
 
   Vec2 pos = in->mousePosition().xy();
   pointer_.eventSystem = this;

@@ -16,6 +16,13 @@
 // descendants. A Transform local position changed by code (a tween, a
 // follower) is taken back into anchoredPosition at the next pass, so the two
 // never disagree for long.
+//
+// Who places an element first: under a parent RectTransform its
+// anchoredPosition does (a "position" given in data is overwritten); without
+// one (a world-space canvas, an element under a plain object) its Transform
+// does and anchoredPosition is read from it. A re-parented element keeps its
+// layout settings in the new parent. Children of a layout group are placed by
+// the group (anchors at the group's upper-left corner).
 #include <vector>
 
 #include "engine/core/math.hpp"

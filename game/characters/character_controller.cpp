@@ -43,7 +43,7 @@ void CharacterController::FixedUpdate() {
   if (!pbc || !pbc->ground) return;
   eng::Rigidbody2D* rb = body.get();
   if (!rb) return;
-  if (state == "walk") rb->AddForce({rb->velocity().x >= 0 ? kWalkForce : -kWalkForce, 0});
+  if (state == "walk") rb->AddForce({rb->velocity().x > -kRestSpeed ? kWalkForce : -kWalkForce, 0});
   if (state == "idle" || state == "walk") Trigger(state);
 }
 

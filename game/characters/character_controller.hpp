@@ -21,6 +21,10 @@ class CharacterController : public eng::Behaviour {
 
   // The continuous push on `body` while walking on ground.
   static constexpr float kWalkForce = 1.5f;
+  // Below this horizontal speed the body counts as at rest and walks right:
+  // a body standing still reads a speed of about 1e-7 either way, and the
+  // sign of that noise must not choose the direction.
+  static constexpr float kRestSpeed = 1e-3f;
 
   static void Describe(eng::TypeInfo& t);
 

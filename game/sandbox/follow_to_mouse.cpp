@@ -153,6 +153,19 @@ void FollowToMouse::LoadCatapult() {
 
 void FollowToMouse::FindRig(eng::Vec2 point) { Search(point, false); }
 
+namespace {
+// The standing character a touched collider stands for: one whose root
+// carries the collider, or, since our character roots carry no collider of
+// their own, one whose limb it is while the character still stands.
+PlayerBehaviourController* StandingCharacter(eng::Collider2D* col) {
+  eng::Object* o = &col->gameObject();
+  if (auto* pbc = o->GetComponent<PlayerBehaviourController>()) return pbc;
+  eng::Object* root = o->parentObject();
+  auto* pbc = root ? root->GetComponent<PlayerBehaviourController>() : nullptr;
+  return pbc && pbc->active ? pbc : nullptr;
+}
+}  // namespace
+
 void FollowToMouse::Search(eng::Vec2 point, bool again) {
   UiHits ui = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point);
   if (ui.onUiLayer()) return;
@@ -170,7 +183,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
     }
     eng::Rigidbody2D* rb = col->attachedRigidbody();
     if (!rb) return;
-    if (auto* pbc = col->gameObject().GetComponent<PlayerBehaviourController>(); pbc && !again) {
+    if (auto* pbc = StandingCharacter(col); pbc && !again) {
       pbc->ChangeBehaviour();
       Search(point, true);
       return;
@@ -193,7 +206,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
   }
   eng::Rigidbody2D* rb = col->attachedRigidbody();
   if (!rb) return;
-  if (auto* pbc = col->gameObject().GetComponent<PlayerBehaviourController>(); pbc && !again) {
+  if (auto* pbc = StandingCharacter(col); pbc && !again) {
     // A standing character goes limp, then the limb under the finger is picked.
     pbc->ChangeBehaviour();
     Search(point, true);

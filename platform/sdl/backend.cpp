@@ -421,6 +421,10 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
       if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
     }
   }
+  if (!fullscreen) {
+    SDL_GetWindowSize(window, &w, &h);
+    WindowMemory::Save(w, h);
+  }
   physicsClock.Remove(world);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

@@ -230,7 +230,8 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   float dRot = shifted ? (irot - t.rotation()) * kDeg2Rad : 0;
   if (shifted) angle = -irot;
 
-  auto blit = [&](Vec2 localCenter, float wUnits, float hUnits, SDL_Rect* src, int texW, int texH, SDL_Texture* tex) {
+  // `seam` pixels of overlap keep neighbouring tiles from showing hairlines between them.
+  auto blit = [&](Vec2 localCenter, float wUnits, float hUnits, SDL_Rect* src, float seam, SDL_Texture* tex) {
     // The centre of this piece in the world, then an axis-aligned rect rotated about its own centre.
     Vec2 world = t.TransformPoint(localCenter);
     if (shifted) {
@@ -239,11 +240,10 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
       world = ipos + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
     }
     SDL_FPoint c = v.ToScreen(world);
-    float w = wUnits * sx * v.ppu, h = hUnits * sy * v.ppu;
+    float w = wUnits * sx * v.ppu + seam, h = hUnits * sy * v.ppu + seam;
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-    (void)texW; (void)texH;
   };
 
   if (sr.drawMode == SpriteDrawMode::Tiled && s.size.x > 0 && s.size.y > 0) {
@@ -264,7 +264,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
         // Cut tiles keep the sprite's lower-left part, as the tiles start at the lower-left corner.
         SDL_Rect src{0, static_cast<int>(std::lround(th * (1 - h / s.size.y))), static_cast<int>(std::lround(tw * w / s.size.x)),
                      static_cast<int>(std::lround(th * h / s.size.y))};
-        blit({x0 + w / 2, y0 + h / 2}, w, h, &src, tw, th, tex);
+        blit({x0 + w / 2, y0 + h / 2}, w, h, &src, 1.0f, tex);
         ++stats_.sprites;
       }
     return;
@@ -274,7 +274,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
   Rect lr = s.LocalBounds();
-  blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0, 0, tex);
+  blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0.0f, tex);
   ++stats_.sprites;
 }
 

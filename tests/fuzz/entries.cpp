@@ -31,11 +31,14 @@ namespace {
   std::abort();
 }
 
-// One scratch folder per process, in memory when the machine has /dev/shm so
-// that the store's fsync costs nothing; removed on exit.
+// One scratch folder per process, under RAGBOX_FUZZ_SCRATCH or in memory when
+// the machine has /dev/shm so that the store's fsync costs nothing. Removed on
+// a normal exit; libFuzzer may leave it, so scripts/fuzz.sh points it at a
+// folder of its own that it removes.
 const fs::path& ScratchRoot() {
   static const fs::path root = [] {
-    const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* base = std::getenv("RAGBOX_FUZZ_SCRATCH");
+    if (!base || !*base) base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/ragbox-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) Broken("cannot create a scratch folder under " + std::string(base));
     std::atexit([] {

@@ -37,8 +37,14 @@ class Inputs : public ::testing::TestWithParam<fuzz::Target> {};
 TEST_P(Inputs, AreReadWithoutCrashing) {
   const fuzz::Target& target = GetParam();
   size_t count = 0;
-  for (const char* kind : {"regressions", "corpus"}) {
-    for (const fs::path& file : FilesIn(fs::path(RAGBOX_FUZZ_DIR) / kind / target.name)) {
+  const fs::path here(RAGBOX_FUZZ_DIR);
+  // Stored crash inputs, our own seeds, and the real files a corpus' .seeds names.
+  std::vector<fs::path> dirs = {here / "regressions" / target.name, here / "corpus" / target.name};
+  std::ifstream seeds(here / "corpus" / target.name / ".seeds");
+  for (std::string line; std::getline(seeds, line);)
+    if (!line.empty()) dirs.push_back(here.parent_path().parent_path() / line);
+  for (const fs::path& dir : dirs) {
+    for (const fs::path& file : FilesIn(dir)) {
       SCOPED_TRACE(file.string());
       eng::Log::Clear();
       fuzz::Outcome o = target.run(Slurp(file));

@@ -133,6 +133,32 @@ TEST(Screenshot, SortingLayersDrawBackToFront) {
   EXPECT_TRUE(Near(px.At(100, 100), "#ff0000"));
 }
 
+TEST(Screenshot, LinesAndParticlesAreDrawn) {
+  World w;
+  auto* camObj = w.CreateObject("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  auto* rope = w.CreateObject("Rope")->AddComponent<LineRenderer>();
+  rope->positions = {Vec3(-4, 2, 0), Vec3(4, 2, 0)};
+  rope->startWidth = rope->endWidth = 0.5f;
+  rope->startColor = rope->endColor = {1, 0, 0, 1};
+  auto* sparks = w.CreateObject("Sparks")->AddComponent<ParticleSystem>();
+  sparks->Stop();
+  sparks->startSpeed = ParticleRange(0);
+  sparks->startSize = ParticleRange(1);
+  sparks->startColor = {0, 1, 0, 1};
+  sparks->transform().SetPosition(Vec3(0, -2, 0));
+  sparks->Emit(5);
+  w.Step();
+  auto path = (std::filesystem::temp_directory_path() / "ragbox_lines_test.png").string();
+  ASSERT_TRUE(platform::RenderScreenshot(w, path, 200, 200));  // 20 px per unit
+  Pixels px(path);
+  ASSERT_TRUE(px.s);
+  EXPECT_TRUE(Near(px.At(100, 60), "#ff0000"));  // on the rope at y = 2
+  EXPECT_TRUE(Near(px.At(100, 70), "#0000ff"));  // half a unit below it
+  EXPECT_TRUE(Near(px.At(100, 140), "#00ff00", 40));  // the particles' centre at y = -2
+}
+
 TEST(Screenshot, FilledAndSlicedImagesAndScrollMasks) {
   World w;
   auto* camObj = w.CreateObject("Main Camera");

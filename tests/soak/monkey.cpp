@@ -21,6 +21,7 @@
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
 #include "game/sandbox/spawn_object.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/sandbox/tab_buttons.hpp"
 
 namespace soak {

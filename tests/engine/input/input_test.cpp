@@ -139,3 +139,24 @@ TEST(KeyNames, ParseAndPrint) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(InputTest, KeyboardAxesEaseAndSnapOnReversal) {
+  in.KeyDown(KeyCode::D);
+  world.Step(5);  // 0.1 s at 3 units per second
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.3f, 1e-4f);
+  world.Step(20);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 1);
+  in.KeyUp(KeyCode::D);
+  in.KeyDown(KeyCode::LeftArrow);
+  world.Step(1);  // reversing drops to 0 first, then eases on
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), -0.06f, 1e-4f);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0);
+  EXPECT_EQ(Input::GetAxis("NoSuchAxis"), 0);
+}
+
+}  // namespace
+}  // namespace eng

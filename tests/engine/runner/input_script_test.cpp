@@ -6,6 +6,10 @@
 #include "engine/input/input.hpp"
 #include "engine/runner/input_script.hpp"
 
+#ifdef RAGBOX_HAVE_UI
+#include "engine/ui/widgets.hpp"
+#endif
+
 namespace eng {
 namespace {
 
@@ -105,6 +109,22 @@ TEST(InputScriptPlay, ClickGoesToTheFirstHandlerThatTakesIt) {
   UnregisterClickHandler(b);
   EXPECT_FALSE(DispatchClick(w, "Canvas/Button"));
 }
+
+#ifdef RAGBOX_HAVE_UI
+TEST(InputScriptPlay, ClickPressesTheInterfaceButton) {
+  World w;
+  Object* canvas = w.CreateObject("Canvas");
+  Object* o = w.CreateObject("Button", &canvas->transform());
+  auto* button = o->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  EXPECT_TRUE(DispatchClick(w, "Canvas/Button"));
+  EXPECT_EQ(clicks, 1);
+  o->SetActive(false);
+  EXPECT_TRUE(DispatchClick(w, "Canvas/Button"));  // taken, but an inactive button does nothing
+  EXPECT_EQ(clicks, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace eng

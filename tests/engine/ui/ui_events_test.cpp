@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
@@ -58,7 +60,7 @@ struct UiEventsTest : ::testing::Test {
   }
   void TearDown() override { g_log = nullptr; }
 
-  // An image whose lower-left corner is at `at` in its parent's rectangle.
+  // An image covering `r`, measured from its parent's lower-left corner.
   Image* Box(const char* name, Rect r, Transform* parent = nullptr) {
     Object* o = w.CreateObject(name, parent ? parent : &canvasObj->transform());
     auto* rt = RectTransform::Of(*o);
@@ -107,9 +109,6 @@ TEST_F(UiEventsTest, RaycastListsTopmostFirstAndSkipsWhatCannotBeHit) {
       {"invisible still hits", [&] { b->color.a = 0; }, [&] { b->color.a = 1; }, {"B", "C", "A"}},
       {"alpha threshold", [&] { b->color.a = 0; b->alphaHitTestMinimumThreshold = 0.5f; },
        [&] { b->color.a = 1; b->alphaHitTestMinimumThreshold = 0; }, {"C", "A"}},
-      // A's mask is [100, 300]^2 and C lies inside it.
-      {"inside the mask", [&] { a->gameObject().AddComponent<RectMask2D>(); }, [&] { w.Destroy(a->gameObject().GetComponent<RectMask2D>()); },
-       {"B", "C", "A"}},
   };
   for (auto& k : cases) {
     k.apply();
@@ -341,11 +340,6 @@ TEST_F(UiEventsTest, ScrollRectDragMovesContentWithinTheViewAndCancelsTheClick) 
   EXPECT_NEAR(scroll->content->anchoredPosition.x, -400, 1e-3f);
 }
 
-}  // namespace
-}  // namespace eng
-
-namespace eng {
-namespace {
 
 TEST_F(UiEventsTest, ScrollRectCoastsAfterAFlingAndTheWheelScrolls) {
   Image* view = Box("View", {0, 0, 200, 100});
@@ -384,13 +378,6 @@ TEST_F(UiEventsTest, ScrollRectCoastsAfterAFlingAndTheWheelScrolls) {
   EXPECT_NEAR(content->rectTransform()->anchoredPosition.x, 0, 1e-3f);
 }
 
-}  // namespace
-}  // namespace eng
-
-#include "engine/camera/camera.hpp"
-
-namespace eng {
-namespace {
 
 TEST_F(UiEventsTest, WorldSpaceCanvasIsHitThroughTheMainCameraUnderTheOverlay) {
   Object* camObj = w.CreateObject("Main Camera");

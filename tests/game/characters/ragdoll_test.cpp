@@ -62,7 +62,7 @@ TEST_F(Ragdoll, HangsLimpInTheAirThenLandsAndStandsAtRestingAngles) {
 }
 
 TEST_F(Ragdoll, WalksRightFromRestForTenSecondsWithoutFalling) {
-  ASSERT_TRUE(SpawnAndLand());
+  ASSERT_TRUE(SpawnAndLand({0, 0.02f}));  // put down standing, not moving
   ASSERT_EQ(cc->state, "walk");
   eng::Rigidbody2D* torso = cc->body.get();
   ASSERT_NE(torso, nullptr);
@@ -113,7 +113,9 @@ TEST_F(Ragdoll, ChangeBehaviourLeavesARagdollThatNeverStandsAgain) {
   EXPECT_FALSE(pbc->active);
   EXPECT_TRUE(AllBalances(false));
   EXPECT_EQ(pbc->ignoreColliders.size(), ignored);
-  EXPECT_LT(Limb(human, "Torso")->position().y, 1.6f) << "a collapsed ragdoll ends up lying down";
+  // Standing, the torso's centre is 1.4 above the ground; lying, about 0.3.
+  EXPECT_LT(Limb(human, "Torso")->position().y, 0.6f) << "a collapsed ragdoll ends up lying down";
+  EXPECT_LT(Limb(human, "Head")->position().y, 0.6f);
 }
 
 TEST_F(Ragdoll, IdleCharacterStaysPutAndIgnoredBalanceKeepsItsState) {

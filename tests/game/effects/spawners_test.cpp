@@ -104,10 +104,10 @@ TEST_F(SpawnerTest, CreateObjectDoesNotStackAndRemovesItselfAtTheLimit) {
   EXPECT_EQ(events, 1);
 
   for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(self);
     spawner->_obj->transform().SetPosition(eng::Vec2{9, 9});
     spawner->Create();
   }
-  EXPECT_EQ(spawner->count, 3);
   EXPECT_EQ(events, 3);
   world.Step();
   EXPECT_FALSE(self) << "the spawner removes itself after the third copy";

@@ -76,9 +76,6 @@ TEST_F(SandboxScene, GrabbingAStandingCharacterCollapsesItAndPicksALimb) {
   world.Step(30);
   auto* pbc = human->GetComponent<PlayerBehaviourController>();
   ASSERT_NE(pbc, nullptr);
-  // The hand recognises a standing character by the collider on its root
-  // (the standing hit box that its collapse switches off).
-  if (!human->GetComponent<eng::Collider2D>()) GTEST_SKIP() << "the Human template has no collider on its root";
   ASSERT_TRUE(pbc->active);
   // The torso is the reference limb or its sibling: grab at the character's body.
   auto* cc = human->GetComponent<CharacterController>();

@@ -72,11 +72,18 @@ TEST_P(Scripts, Play) {
   if (f == "spawn_character.json" && eng::Template::Find("Human")) {
     EXPECT_EQ(Spawned(), 2u);
   }
+  if (f == "erase_arm.json" && eng::Template::Find("Human")) {
+    ASSERT_EQ(Spawned(), 1u);
+    eng::Transform* human = spawner->transform().GetChild(0);
+    EXPECT_EQ(human->childCount(), eng::Template::Find("Human")->root["children"].size() - 1) << "one limb gone";
+    bool armsWhole = human->Find("LowerArmBack") && human->Find("LowerArmFront");
+    EXPECT_FALSE(armsWhole) << "the limb was a lower arm";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Scripts,
                          ::testing::Values(ScriptCase{"spawn_character.json", 150}, ScriptCase{"drag_throw.json", 150},
-                                           ScriptCase{"freeze_crate.json", 100}, ScriptCase{"erase_arm.json", 80},
+                                           ScriptCase{"freeze_crate.json", 100}, ScriptCase{"erase_arm.json", 230},
                                            ScriptCase{"clear_all.json", 60}, ScriptCase{"pan_zoom.json", 40}));
 
 }  // namespace

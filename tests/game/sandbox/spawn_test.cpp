@@ -1,5 +1,6 @@
 // Item bar selection, the spawn tap and the item cap.
 #include "engine/ui/graphic.hpp"
+#include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -17,6 +18,9 @@ TEST_P(SpawnTap, OnlyShortTapsOnFreeSpaceSpawn) {
   ItemButton* crate = ButtonFor("Crate");
   ASSERT_NE(crate, nullptr);
   crate->Click();
+  // A drag on the background pans the view along with the finger; with the
+  // view held still the distance is measured in the world.
+  world.FindFirst<CameraMovement>()->_enableDrag = false;
   eng::Vec2 press{3, 4};
   eng::Vec2 release = press + eng::Vec2{GetParam().drag, 0};
   Down(press);
@@ -30,7 +34,8 @@ TEST_P(SpawnTap, OnlyShortTapsOnFreeSpaceSpawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, SpawnTap,
-                         ::testing::Values(TapCase{0, 1}, TapCase{0.4f, 1}, TapCase{0.5f, 0}, TapCase{1.5f, 0}));
+                         ::testing::Values(TapCase{0, 1}, TapCase{0.4f, 1}, TapCase{0.45f, 1}, TapCase{0.55f, 0},
+                                           TapCase{1.5f, 0}));
 
 TEST_F(SandboxScene, NothingSpawnsWithoutSelectionOrTemplate) {
   Tap({3, 4});
@@ -131,7 +136,9 @@ TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
   auto counted = [&] { return CheckCharactersCount::CountedItems(world).size(); };
   std::vector<eng::Ref<eng::Object>> items;
   for (int i = 0; i < 29; ++i) items.push_back(Spawn("Crate", {-7.0f + (i % 10) * 1.5f, 1.0f + (i / 10) * 1.5f}));
-  for (const char* kind : {"Block", "ArmorPrefab", "BlockParent"}) Mark(Spawn("Plank", {0, 6}), kind);
+  // Placed without the spawn event, so the cap sees them only once marked.
+  for (const char* kind : {"Block", "ArmorPrefab", "BlockParent"})
+    Mark(eng::Instantiate(*eng::Template::Find("Plank"), &spawner->transform(), eng::Vec2{0, 6}), kind);
   world.Step();
   ASSERT_EQ(counted(), 29u);
   ButtonFor("Ball")->Click();

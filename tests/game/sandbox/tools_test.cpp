@@ -1,6 +1,7 @@
 // The tool bar: switching tools, freeze, erase, activate, the context buttons.
 #include "game/characters/character_controller.hpp"
 #include "game/items/activation.hpp"
+#include "game/sandbox/move_block.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
@@ -174,6 +175,27 @@ TEST_F(SandboxScene, DeleteEverythingClearsTheSandbox) {
   world.Step();
   EXPECT_EQ(Spawned(), 0u);
   EXPECT_EQ(spawner->itemButton.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(SandboxScene, AMovingBlockSwingsAroundItsStart) {
+  eng::Object* o = world.CreateObject("Platform");
+  o->transform().SetPosition(eng::Vec3(1, 2, 0));
+  o->AddComponent<MoveBlock>();
+  float lo = 1, hi = 1;
+  for (int i = 0; i < 500; ++i) {
+    world.Step();
+    lo = std::min(lo, o->transform().position().x);
+    hi = std::max(hi, o->transform().position().x);
+  }
+  EXPECT_NEAR(hi, 3, 0.05f);
+  EXPECT_NEAR(lo, -1, 0.05f);
+  EXPECT_FLOAT_EQ(o->transform().position().y, 2);
 }
 
 }  // namespace
