@@ -92,7 +92,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         out = value;
         return true;
       }
-      if (i + 1 >= args.size()) return false;
+      // "--scene --headless" is a forgotten value, not a scene called "--headless".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
       out = args[++i];
       return true;
     };

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -74,18 +75,19 @@ bool SystemOpener(const std::string& url) {
     return true;
   }
   // Started directly with an argument vector: the address never meets a shell.
+  // Some desktops keep xdg-open running until the browser closes, so we do not
+  // wait for it; finished ones are reaped on the next call.
+  static std::vector<pid_t> running;
+  std::erase_if(running, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     Log::Warning("OpenURL: cannot start xdg-open for " + url);
     return false;
   }
-  // xdg-open returns quickly after handing off; reap it so no zombie remains.
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  running.push_back(pid);
+  return true;
 }
 
 }  // namespace

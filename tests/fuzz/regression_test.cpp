@@ -14,6 +14,11 @@
 
 namespace fs = std::filesystem;
 
+namespace fuzz {
+// Test names carry the target; keep gtest from printing the struct's bytes.
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+}  // namespace fuzz
+
 namespace {
 
 std::vector<fs::path> FilesIn(const fs::path& dir) {
@@ -48,7 +53,9 @@ TEST_P(Inputs, AreReadWithoutCrashing) {
       SCOPED_TRACE(file.string());
       eng::Log::Clear();
       fuzz::Outcome o = target.run(Slurp(file));
-      if (!o.accepted) EXPECT_FALSE(o.errors.empty()) << "turned down without saying why";
+      if (!o.accepted) {
+        EXPECT_FALSE(o.errors.empty()) << "turned down without saying why";
+      }
       for (auto& e : o.errors) EXPECT_FALSE(e.empty());
       ++count;
     }

@@ -59,7 +59,7 @@ class Monkey {
       Page p;
       p.tabPath = eng::PathOf(&tabButton->gameObject());
       for (game::ItemButton* b : world_.FindAll<game::ItemButton>(true))
-        if (b->transform().IsChildOf(page)) p.buttonPaths.push_back(eng::PathOf(&b->gameObject()));
+        if (b->transform().IsChildOf(&page->transform())) p.buttonPaths.push_back(eng::PathOf(&b->gameObject()));
       if (!p.buttonPaths.empty()) pages_.push_back(std::move(p));
     }
     return !pages_.empty() && !toolPaths_.empty();
@@ -67,7 +67,7 @@ class Monkey {
 
   // Feeds this frame's input, choosing a new action when the last one is done.
   void Feed() {
-    if (steps_.empty()) Choose();
+    while (steps_.empty()) Choose();  // an idle action may add no frame at all
     auto step = std::move(steps_.front());
     steps_.pop_front();
     if (step) step();
@@ -147,7 +147,7 @@ class Monkey {
     static const std::vector<std::pair<const char*, int>> kinds = {
         {"select item", 15}, {"tap", 25}, {"drag", 14}, {"fling", 10}, {"tool", 8},   {"freeze", 6},
         {"activate", 4},     {"erase", 6}, {"clear all", 1}, {"zoom", 6}, {"pinch", 2}, {"pan", 5},
-        {"camera lock", 1},  {"idle", 8}};
+        {"camera lock", 1},  {"spawn burst", 5}, {"idle", 8}};
     int total = 0;
     for (auto& k : kinds) total += k.second;
     int r = Int(0, total - 1);
@@ -204,6 +204,17 @@ class Monkey {
     } else if (k == "pan") {
       eng::Vec2 from = RandomScreen();
       Stroke(from, from + eng::Vec2{Uniform(-400, 400), Uniform(-200, 200)}, Int(3, 20));
+    } else if (k == "spawn burst") {
+      // Item, move tool, then quick taps all over: the way the item cap gets reached.
+      const Page& p = Pick(pages_);
+      Click(p.tabPath);
+      Click(Pick(p.buttonPaths));
+      Click(toolPaths_.front());
+      for (int i = Int(4, 12); i > 0; --i) {
+        eng::Vec2 at = RandomScreen();
+        Stroke(at, at, 0, Int(0, 2));
+        Wait(Int(1, 4));
+      }
     } else if (k == "camera lock") {
       Click("Canvas/CameraLockButton");
     }

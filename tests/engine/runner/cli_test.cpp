@@ -58,6 +58,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed exclude each other"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--dump"}, "--dump needs a file name"},
+      {{"--scene", "--headless"}, "--scene needs a scene name"},
   };
   for (auto& r : rows) {
     auto p = ParseCommandLine(r.args);

@@ -84,7 +84,9 @@ TEST(InputScriptPlay, FeedsEventsAtTheirFrame) {
     if (in.GetMouseButtonUp(0)) seen.push_back("up@" + std::to_string(f));
     if (in.GetKeyDown(KeyCode::Equals)) seen.push_back("equals@" + std::to_string(f));
     if (in.mouseScrollDelta().y == -2) seen.push_back("wheel@" + std::to_string(f));
-    if (f == 2) EXPECT_EQ(in.mousePosition(), Vec3(750, 250, 0));
+    if (f == 2) {
+      EXPECT_EQ(in.mousePosition(), Vec3(750, 250, 0));
+    }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"down@2", "up@3", "equals@5", "wheel@5"}));
   EXPECT_TRUE(player.Finished());

@@ -130,7 +130,9 @@ TEST(UserDataTest, FlagBeatsEnvBeatsXdg) {
   ::setenv("XDG_DATA_HOME", "/x/data", 1);
   EXPECT_EQ(UserData::Resolve(), "/x/data/ragbox");
   ::unsetenv("XDG_DATA_HOME");
-  if (const char* home = std::getenv("HOME")) EXPECT_EQ(UserData::Resolve(), std::string(home) + "/.local/share/ragbox");
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_EQ(UserData::Resolve(), std::string(home) + "/.local/share/ragbox");
+  }
   ::setenv("XDG_DATA_HOME", "/x/data", 1);
   ::setenv("RAGBOX_DATA_DIR", "/env/dir", 1);
   EXPECT_EQ(UserData::Resolve(), "/env/dir");

@@ -80,6 +80,8 @@ TEST_F(Ragdoll, WalksRightFromRestForTenSecondsWithoutFalling) {
   EXPECT_GT(torso->velocity().x, 0.2f);
   EXPECT_GT(torso->position().x - startX, 3.0f);
   EXPECT_GT(Limb(human, "Head")->position().y, torso->position().y);
+  // Held limbs carry no spin of their own, or collapsing would fling them.
+  for (const char* name : kBalancedLimbs) EXPECT_LT(std::fabs(Limb(human, name)->angularVelocity()), 200.0f) << name;
   for (auto* j : human->GetComponentsInChildren<eng::HingeJoint2D>()) EXPECT_FALSE(j->IsDestroyed());
   EXPECT_EQ(human->GetComponentsInChildren<eng::HingeJoint2D>().size(), 9u);
 }
