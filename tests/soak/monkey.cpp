@@ -146,7 +146,7 @@ class Monkey {
     // Weights of the kinds of action, as a restless player mixes them.
     static const std::vector<std::pair<const char*, int>> kinds = {
         {"select item", 15}, {"tap", 25}, {"drag", 14}, {"fling", 10}, {"tool", 8},   {"freeze", 6},
-        {"activate", 4},     {"erase", 6}, {"clear all", 1}, {"zoom", 6}, {"pinch", 2}, {"pan", 5},
+        {"activate", 4},     {"erase", 6}, {"clear all", 2}, {"zoom", 6}, {"pinch", 2}, {"pan", 5},
         {"camera lock", 1},  {"spawn burst", 5}, {"idle", 8}};
     int total = 0;
     for (auto& k : kinds) total += k.second;

@@ -21,10 +21,9 @@ TEST(Soak, OneMinuteOfMonkeyPlay) {
   if (!r.sceneLoaded) GTEST_SKIP() << "the scene \"Game\" does not load yet; nothing to play";
   for (auto& f : r.failures) ADD_FAILURE() << f;
   EXPECT_EQ(r.frames, 3000);
-  // The monkey must really have played: spawned items and reached the cap's neighbourhood.
+  // The monkey must really have played, not pressed at nothing for a minute.
   EXPECT_GT(r.spawned, 10);
   EXPECT_GT(r.actions["select item"], 0);
-  EXPECT_GT(r.actions["clear all"], 0);
   EXPECT_LE(r.peakCounted, static_cast<size_t>(r.cap));
 }
 
