@@ -34,8 +34,9 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]/#/fuzz_}"
 
 # Scratch files of the entries (save folders, a content root) live here.
-SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/ragbox-fuzz.XXXXXX")"
-[[ -d /dev/shm ]] && SCRATCH="$(mktemp -d /dev/shm/ragbox-fuzz.XXXXXX)"
+SCRATCH_BASE="${TMPDIR:-/tmp}"
+[[ -d /dev/shm ]] && SCRATCH_BASE=/dev/shm
+SCRATCH="$(mktemp -d "$SCRATCH_BASE/ragbox-fuzz.XXXXXX")"
 trap 'rm -rf "$SCRATCH"' EXIT
 export RAGBOX_FUZZ_SCRATCH="$SCRATCH" RAGBOX_CONTENT_DIR="$ROOT/content"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy

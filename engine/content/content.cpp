@@ -409,7 +409,7 @@ std::shared_ptr<Template> Template::Parse(const std::string& text, const std::st
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number too large
     errors.push_back(file + ": malformed JSON: " + e.what());
     return nullptr;
   }

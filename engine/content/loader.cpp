@@ -33,8 +33,9 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
   ss << in.rdbuf();
   try {
     out = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    // The library's message carries the line and column.
+  } catch (const Json::exception& e) {
+    // The library's message carries the line and column. Not only parse_error:
+    // a number too large for a double is an out_of_range error.
     error = std::string("malformed JSON: ") + e.what();
     return false;
   }

@@ -41,9 +41,15 @@ void Load() {
     return;
   }
   for (auto& [k, v] : j.items()) {
-    if (v.is_number_integer()) {
+    if (v.is_number_unsigned()) {
+      // Read unsigned first: a value past the signed range would wrap to a negative number.
+      auto n = v.get<unsigned long long>();
+      if (n <= static_cast<unsigned long long>(INT32_MAX)) s.values[k] = static_cast<int>(n);
+      else Log::Warning("PlayerPrefs: " + path + ": key \"" + k + "\" is out of an int's range; ignored");
+    } else if (v.is_number_integer()) {
       auto n = v.get<long long>();
       if (n >= INT32_MIN && n <= INT32_MAX) s.values[k] = static_cast<int>(n);
+      else Log::Warning("PlayerPrefs: " + path + ": key \"" + k + "\" is out of an int's range; ignored");
     } else if (v.is_number_float()) {
       // A float key only holds what a float can: a larger number would load as infinity and save as null.
       double d = v.get<double>();

@@ -36,11 +36,13 @@ namespace {
 // a normal exit; libFuzzer may leave it, so scripts/fuzz.sh points it at a
 // folder of its own that it removes.
 const fs::path& ScratchRoot() {
-  static const fs::path root = [] {
+  // Never freed: the exit handler below runs after static objects are gone.
+  static const fs::path* root = [] {
     const char* base = std::getenv("RAGBOX_FUZZ_SCRATCH");
     if (!base || !*base) base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/ragbox-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) Broken("cannot create a scratch folder under " + std::string(base));
+    auto* path = new fs::path(pattern);
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(ScratchRoot(), ec);
@@ -48,9 +50,9 @@ const fs::path& ScratchRoot() {
     // The game's log is kept in memory: keep it short over millions of runs.
     eng::Log::SetCapacity(256);
     eng::Log::SetSink({});
-    return fs::path(pattern);
+    return path;
   }();
-  return root;
+  return *root;
 }
 
 // An empty folder `name` under the scratch root.

@@ -122,7 +122,10 @@ class Marker : public eng::Component {
 void Mark(eng::Object* o, const char* typeName) {
   const eng::TypeInfo* t = eng::TypeRegistry::Find(typeName);
   if (!t) {
-    auto* info = new eng::TypeInfo();
+    // Owned here for the life of the process; the registry only points at it.
+    static std::vector<std::unique_ptr<eng::TypeInfo>> standIns;
+    standIns.push_back(std::make_unique<eng::TypeInfo>());
+    auto* info = standIns.back().get();
     info->name = typeName;
     info->base = &eng::Component::StaticType();
     info->create = [info]() -> eng::Component* { return new Marker(info); };
