@@ -45,6 +45,8 @@ void Behaviour::StopAllCoroutines() { world().routines().StopAll(this); }
 
 void Transform::Describe(TypeInfo& t) {}
 
+uint64_t Transform::LatestCodeStamp() { return g_stamp.load(std::memory_order_relaxed); }
+
 void Transform::MarkDirty(bool byCode) {
   if (dirty_ && !byCode) return;  // a dirty transform's descendants are dirty already
   dirty_ = true;

@@ -4,8 +4,11 @@
 // An Object owns its components; component 0 is always its Transform. The
 // World owns every Object. Nothing is freed while a frame runs: Destroy marks
 // and the World frees at the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -22,6 +25,33 @@ class Collider2D;
 class Routine;
 struct RoutineHandle;
 
+// dynamic_cast<T*>(p), with the answer remembered per dynamic class (by the
+// address of its type_info). Component and system lookups run inside
+// per-step loops, and a failed dynamic_cast walks the class tree comparing
+// type names. The remembered answer is the cast's own, so it is always right.
+template <class T, class Base>
+T* FastCast(Base* p) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, std::remove_cv_t<Base>>) {
+    return p;
+  } else if constexpr (!std::is_base_of_v<Base, T>) {
+    return dynamic_cast<T*>(p);
+  } else {
+    if (!p) return nullptr;
+    struct Slot {
+      const std::type_info* type;
+      bool is;
+    };
+    static thread_local Slot cache[32];
+    const std::type_info* ti = &typeid(*p);
+    Slot& s = cache[(reinterpret_cast<uintptr_t>(ti) >> 4) & 31];
+    if (s.type != ti) {
+      s.is = dynamic_cast<T*>(p) != nullptr;
+      s.type = ti;
+    }
+    return s.is ? static_cast<T*>(p) : nullptr;
+  }
+}
+
 class Component : public Lifetime {
  public:
   static eng::TypeInfo& StaticType();
@@ -37,6 +67,10 @@ class Component : public Lifetime {
   void SetEnabled(bool on);
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // OnEnable was delivered and not yet matched by OnDisable. For a component
+  // the World has woken this is isActiveAndEnabled() (leaving destruction
+  // aside) without the walk up the parents, for per-step loops.
+  bool enableDelivered() const { return enableSent_; }
   bool IsDestroyed() const { return destroyed_; }
 
   template <class T> T* GetComponent() const;
@@ -80,10 +114,12 @@ class Behaviour : public Component {
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}
-  virtual void OnCollisionStay2D(const Collision2D&) {}
+  // The plain Stay handlers note that this behaviour's class does not
+  // implement them, so physics can skip gathering contacts for it.
+  virtual void OnCollisionStay2D(const Collision2D&) { noStay_ |= 1; }
   virtual void OnCollisionExit2D(const Collision2D&) {}
   virtual void OnTriggerEnter2D(Collider2D*) {}
-  virtual void OnTriggerStay2D(Collider2D*) {}
+  virtual void OnTriggerStay2D(Collider2D*) { noStay_ |= 2; }
   virtual void OnTriggerExit2D(Collider2D*) {}
   virtual void OnJointBreak2D(Component* joint) {}
   virtual void OnApplicationFocus(bool focused) {}
@@ -94,6 +130,13 @@ class Behaviour : public Component {
   RoutineHandle StartCoroutine(Routine r);
   void StopCoroutine(RoutineHandle h);
   void StopAllCoroutines();
+
+  // Known (after a first message) to leave OnCollisionStay2D / OnTriggerStay2D as the empty defaults.
+  bool IgnoresCollisionStay() const { return noStay_ & 1; }
+  bool IgnoresTriggerStay() const { return noStay_ & 2; }
+
+ private:
+  unsigned char noStay_ = 0;
 };
 
 // Position, rotation about z, the 180° turn about the vertical axis that
@@ -149,6 +192,9 @@ class Transform : public Component {
   // Bumped on every change made by code to this transform or an ancestor;
   // physics compares it to push such moves into bodies before a step.
   uint64_t codeStamp() const { return codeStamp_; }
+  // The newest stamp handed out to any transform: unchanged means no
+  // transform anywhere was changed by code since it was read.
+  static uint64_t LatestCodeStamp();
   // Used by physics when it writes a simulated pose back: no stamp is bumped.
   void SetWorldPoseFromPhysics(Vec2 position, float rotationDegrees);
 
@@ -207,14 +253,14 @@ class Object : public Lifetime {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = FastCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = FastCast<T>(c.get())) out.push_back(t);
   }
   template <class T>
   std::vector<T*> GetComponents() const {

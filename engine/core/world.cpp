@@ -100,7 +100,7 @@ Object* World::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void World::OnComponentAdded(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+  if (auto* b = FastCast<Behaviour>(c)) behaviours_.push_back(b);
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(Ref<Component>(c));
     return;
@@ -138,7 +138,7 @@ void World::UpdateEnableState(Component* c) {
   if (want && !c->enableSent_) {
     c->enableSent_ = true;
     c->OnEnable();
-    if (!c->started_ && dynamic_cast<Behaviour*>(c)) {
+    if (!c->started_ && FastCast<Behaviour>(c)) {
       if (std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end()) pendingStart_.push_back(c);
     }
   } else if (!want && c->enableSent_) {
@@ -224,7 +224,7 @@ void World::FlushDestroyed() {
       }
       if (c->awoken_) c->OnDestroy();
       std::erase(pendingStart_, c);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = FastCast<Behaviour>(c)) {
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
         behavioursDirty_ = true;
       }
@@ -388,7 +388,7 @@ void World::FixedStepOnce(float dt) {
   RunPendingStarts();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->gameObject().IsDestroyed() && b->isActiveAndEnabled()) b->FixedUpdate();
+    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->FixedUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->FixedStep(*this, dt);
   time.fixedTime += dt;
@@ -443,12 +443,12 @@ void World::Frame(float realDelta) {
   RunPendingStarts();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->gameObject().IsDestroyed() && b->isActiveAndEnabled()) b->Update();
+    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->Update();
   }
   routines_->ResumeFrame();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->gameObject().IsDestroyed() && b->isActiveAndEnabled()) b->LateUpdate();
+    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->LateUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->LateFrame(*this);
   routines_->ResumeEndOfFrame();

@@ -150,7 +150,7 @@ class World {
   template <class T>
   T* GetSystem() const {
     for (auto* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+      if (auto* t = FastCast<T>(s)) return t;
     return nullptr;
   }
   // A system the World owns and frees.

@@ -85,12 +85,12 @@ void Collider2D::OnHierarchyComponentsChanged() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-  if (system_ && registered_) system_->Sync();
+  if (system_ && registered_) system_->SyncForQuery();
   return registered_ && attachedBody_ ? rigidbody_ : nullptr;
 }
 
 Bounds2D Collider2D::bounds() const {
-  if (system_ && registered_) system_->Sync();
+  if (system_ && registered_) system_->SyncForQuery();
   Bounds2D b;
   bool any = false;
   for (auto* f : fixtures_) {
@@ -113,7 +113,7 @@ Bounds2D Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 p) const {
-  if (system_ && registered_) system_->Sync();
+  if (system_ && registered_) system_->SyncForQuery();
   for (auto* f : fixtures_)
     if (f->TestPoint({p.x, p.y})) return true;
   return false;

@@ -4,7 +4,8 @@
 // its object's pose. Its fixtures are placed from the collider object's
 // transform relative to the body's object: scale, rotation and the yaw180
 // mirror all apply. Plain field edits (size, radius, points, offset,
-// isTrigger, friction...) are picked up at the next physics step or query.
+// isTrigger, friction...) are picked up at the next physics step (queries:
+// see physics2d.hpp).
 // Bad geometry (zero or negative sizes, NaN, fewer than 3 distinct points)
 // logs an error naming the object and creates no fixture.
 #include <vector>
@@ -101,7 +102,14 @@ class Collider2D : public Component {
   std::vector<float> builtKey_;
   bool registered_ = false;
   bool dirty_ = true;
+  bool isComposite_ = false;
   uint64_t lastStamp_ = 0;
+  // What the last full look at this collider saw; equal now = nothing to do.
+  bool synced_ = false;
+  bool rawTrigger_ = false;
+  uint64_t keyStamp_ = 0;
+  std::vector<float> rawKey_;
+  bool membersChanged_ = true;  // of a composite: a member changed, joined or left
   struct Material {
     bool isTrigger = false;
     float friction = 0, bounciness = 0, density = 0;
@@ -174,10 +182,11 @@ class PolygonCollider2D : public Collider2D {
 class CompositeCollider2D : public Collider2D {
   RB_COMPONENT(CompositeCollider2D, Collider2D)
  public:
+  CompositeCollider2D() { isComposite_ = true; }
   static void Describe(TypeInfo& t);
   // The member colliders, oldest first.
   std::vector<Collider2D*> Members() const;
-  // Asks for a rebuild at the next physics step or query.
+  // Asks for a rebuild before the next physics step or query.
   void GenerateGeometry();
   bool BuildPieces(const Transform::Affine& toBody, std::vector<ColliderPiece>& out) const override;
   void ShapeKey(std::vector<float>& key) const override;

@@ -48,7 +48,15 @@ void Joint2D::OnDestroy() {
 Rigidbody2D* Joint2D::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody2D>(); }
 Vec2 Joint2D::reactionForce() const { return lastReaction_; }
 float Joint2D::reactionTorque() const { return lastTorque_; }
-bool Joint2D::Mirrored() const { return transform().yaw180(); }
+bool Joint2D::Mirrored() const {
+  // Only code mirrors a transform; a simulated pose never does.
+  uint64_t st = transform().codeStamp();
+  if (st != mirroredStamp_) {
+    mirrored_ = transform().yaw180();
+    mirroredStamp_ = st;
+  }
+  return mirrored_;
+}
 
 Vec2 Joint2D::AnchorWorld(Vec2 local) const { return transform().TransformPoint(local); }
 Vec2 Joint2D::ConnectedWorld(Vec2 a) const {
@@ -63,7 +71,7 @@ Vec2 Joint2D::ConnectedLocal(Vec2 world) const {
 void Joint2D::StructureKey(std::vector<float>& k) const {
   auto* other = connectedBody.get();
   k.insert(k.end(), {enableCollision ? 1.f : 0.f, Mirrored() ? 1.f : 0.f,
-                     other && other->transform().yaw180() ? 1.f : 0.f});
+                     other && other->mirrored() ? 1.f : 0.f});
 }
 
 // ---------------------------------------------------------- AnchoredJoint2D

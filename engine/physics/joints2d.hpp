@@ -100,6 +100,10 @@ class Joint2D : public Component {
   bool dirty_ = true;
   bool registered_ = false;
   std::vector<float> builtKey_;
+  Rigidbody2D* own_ = nullptr;  // this object's body, found again when bodies come and go
+  mutable uint64_t mirroredStamp_ = 0;  // Mirrored(), until code changes the transform
+  mutable bool mirrored_ = false;
+  uint64_t ownSerial_ = 0;
   b2Body* builtOwn_ = nullptr;
   b2Body* builtOther_ = nullptr;
   Vec2 lastReaction_;

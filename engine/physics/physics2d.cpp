@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/core/log.hpp"
@@ -21,12 +22,12 @@ constexpr float kFar = 100000.0f;
 
 PhysicsSystem& Sys() {
   auto& s = PhysicsSystem::Of(World::Current());
-  s.Sync();
+  s.SyncForQuery();
   return s;
 }
 
 bool Accept(const PhysicsSystem& s, const Collider2D* c, LayerMask mask) {
-  if (!c || !c->isActiveAndEnabled() || c->gameObject().IsDestroyed()) return false;
+  if (!c || !c->enableDelivered() || c->IsDestroyed() || c->gameObject().IsDestroyed()) return false;
   if (!mask.Contains(c->gameObject().layer())) return false;
   if (c->isTrigger && !s.queriesHitTriggers) return false;
   return true;
@@ -87,7 +88,33 @@ std::vector<RaycastHit2D> Values(std::map<uint64_t, RaycastHit2D>& best) {
   return v;
 }
 
-std::vector<RaycastHit2D> RayAll(Vec2 origin, Vec2 dir, float distance, LayerMask mask) {
+// (distance, creation id): the order casts report in.
+bool Before(float d, const Collider2D* c, const RaycastHit2D& than) {
+  return d < than.distance || (d == than.distance && c->colliderId() < than.collider->colliderId());
+}
+
+// Ray hits, kept per collider (nearest each), or with `closestOnly` just the
+// first of them in report order.
+struct RayHits {
+  bool closestOnly = false;
+  std::map<uint64_t, RaycastHit2D> best;
+  RaycastHit2D nearest;
+  void Offer(Collider2D* c, Vec2 point, Vec2 normal, float dist, float fraction) {
+    if (closestOnly && nearest.collider && !Before(dist, c, nearest)) return;
+    RaycastHit2D h = MakeHit(c);
+    h.point = point;
+    h.normal = normal;
+    h.distance = dist;
+    h.fraction = fraction;
+    if (closestOnly) nearest = h;
+    else Keep(best, h);
+  }
+};
+
+// Every collider along the ray, or with `closestOnly` just the first: the
+// same answer, found by shortening the ray to the best hit so far instead of
+// collecting and sorting them all.
+std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, LayerMask mask, bool closestOnly) {
   std::vector<RaycastHit2D> none;
   if (!Ok(origin) || !Ok(dir) || std::isnan(distance)) {
     Log::Error("Physics2D.Raycast: origin, direction and distance must be numbers");
@@ -97,44 +124,59 @@ std::vector<RaycastHit2D> RayAll(Vec2 origin, Vec2 dir, float distance, LayerMas
   Vec2 d = dir.Normalized();
   if (d == Vec2{}) return none;
   float len = std::min(std::max(distance, 0.0f), kFar);
-  std::map<uint64_t, RaycastHit2D> best;
+  RayHits hits;
+  hits.closestOnly = closestOnly;
   if (s.queriesStartInColliders) {
-    for (b2Fixture* f : Candidates(s, Box(origin, origin))) {
-      Collider2D* c = PhysicsSystem::ColliderOf(f);
-      if (!Accept(s, c, mask) || !f->TestPoint(B(origin))) continue;
-      RaycastHit2D h = MakeHit(c);
-      h.point = origin;
-      h.normal = -d;
-      h.distance = 0;
-      h.fraction = 0;
-      Keep(best, h);
-    }
+    struct Q : b2QueryCallback {
+      const PhysicsSystem* s;
+      LayerMask mask;
+      Vec2 origin, d;
+      RayHits* hits;
+      bool ReportFixture(b2Fixture* f) override {
+        Collider2D* c = PhysicsSystem::ColliderOf(f);
+        if (Accept(*s, c, mask) && f->TestPoint(B(origin))) hits->Offer(c, origin, -d, 0, 0);
+        return true;
+      }
+    } q;
+    q.s = &s;
+    q.mask = mask;
+    q.origin = origin;
+    q.d = d;
+    q.hits = &hits;
+    s.b2().QueryAABB(&q, Box(origin, origin));
   }
-  if (len > 0) {
+  // Starting inside something is as near as a hit gets.
+  if (len > 0 && !(closestOnly && hits.nearest.collider)) {
     struct R : b2RayCastCallback {
       PhysicsSystem* s;
       LayerMask mask;
       float len;
-      std::map<uint64_t, RaycastHit2D>* best;
+      RayHits* hits;
       float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
         Collider2D* c = PhysicsSystem::ColliderOf(f);
         if (!Accept(*s, c, mask)) return -1;
-        RaycastHit2D h = MakeHit(c);
-        h.point = V(p);
-        h.normal = V(n);
-        h.fraction = fraction;
-        h.distance = fraction * len;
-        Keep(*best, h);
+        hits->Offer(c, V(p), V(n), fraction * len, fraction);
+        // Nearest only: nothing beyond this hit can win (an equal one still
+        // can, by creation order); a zero would end the whole cast.
+        if (hits->closestOnly) return std::max(fraction, std::numeric_limits<float>::min());
         return 1;  // keep going: every collider along the ray is wanted
       }
     } r;
     r.s = &s;
     r.mask = mask;
     r.len = len;
-    r.best = &best;
+    r.hits = &hits;
     s.b2().RayCast(&r, B(origin), B(origin + d * len));
   }
-  return Values(best);
+  if (closestOnly) {
+    if (hits.nearest.collider) none.push_back(hits.nearest);
+    return none;
+  }
+  return Values(hits.best);
+}
+
+std::vector<RaycastHit2D> RayAll(Vec2 origin, Vec2 dir, float distance, LayerMask mask) {
+  return RayCastImpl(origin, dir, distance, mask, false);
 }
 
 // Closest approach of a circle moving from `origin` along `d` for `len`
@@ -218,17 +260,32 @@ std::vector<RaycastHit2D> CircleAll(Vec2 origin, float radius, Vec2 dir, float d
   return Values(best);
 }
 
-// Colliders whose fixtures overlap `shape` placed at `xf`.
+// Colliders whose fixtures overlap `shape` placed at `xf`, oldest first.
 std::vector<Collider2D*> OverlapShape(PhysicsSystem& s, const b2Shape& shape, const b2Transform& xf, LayerMask mask) {
+  struct Q : b2QueryCallback {
+    const PhysicsSystem* s;
+    const b2Shape* shape;
+    b2Transform xf;
+    LayerMask mask;
+    std::vector<Collider2D*> found;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider2D* c = PhysicsSystem::ColliderOf(f);
+      if (Accept(*s, c, mask) && b2TestOverlap(shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+        found.push_back(c);
+      return true;
+    }
+  } q;
+  q.s = &s;
+  q.shape = &shape;
+  q.xf = xf;
+  q.mask = mask;
   b2AABB box;
   shape.ComputeAABB(&box, xf, 0);
-  std::map<uint64_t, Collider2D*> found;
-  for (b2Fixture* f : Candidates(s, box)) {
-    Collider2D* c = PhysicsSystem::ColliderOf(f);
-    if (!Accept(s, c, mask) || found.count(c->colliderId())) continue;
-    if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) found[c->colliderId()] = c;
-  }
-  return SortColliders(found);
+  s.b2().QueryAABB(&q, box);
+  auto& v = q.found;
+  std::sort(v.begin(), v.end(), [](Collider2D* a, Collider2D* b) { return a->colliderId() < b->colliderId(); });
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return std::move(v);
 }
 }  // namespace
 
@@ -247,7 +304,7 @@ void Physics2D::SetQueriesStartInColliders(bool on) { PhysicsSystem::Of(World::C
 void Physics2D::SyncTransforms() { PhysicsSystem::Of(World::Current()).Sync(); }
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-  auto all = RayAll(origin, direction, distance, mask);
+  auto all = RayCastImpl(origin, direction, distance, mask, true);
   return all.empty() ? RaycastHit2D{} : all.front();
 }
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {

@@ -15,6 +15,14 @@
 //     ray along +z), then by creation order.
 // A ray or cast that starts inside a collider hits it at distance 0 with the
 // normal against the direction (queriesStartInColliders, default true).
+//
+// What queries see: every transform moved by code and every physics
+// component added, removed, enabled, disabled, re-parented or changed
+// through a setter is pushed into the world before a query answers. Plain
+// field edits (a collider's size or offset, a body's type or drag...) are
+// picked up at the next step, or at once after SyncTransforms(); checking
+// every collider's settings before every query would cost each ray a scan
+// of the whole scene.
 #include <limits>
 #include <vector>
 

@@ -18,8 +18,12 @@ using phys::Affine;
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
 Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
 
-// Enabled, on an active object that is not being destroyed.
-bool Live(const Component* c) { return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroyed(); }
+// Enabled, on an active object that is not being destroyed. (The World
+// delivers OnEnable/OnDisable at once on every change of those, so the
+// delivered state answers without walking up the parents.)
+bool Live(const Component* c) {
+  return c && c->enableDelivered() && !c->IsDestroyed() && !c->gameObject().IsDestroyed();
+}
 
 bool KeysEqual(const std::vector<float>& a, const std::vector<float>& b) {
   if (a.size() != b.size()) return false;
@@ -41,7 +45,7 @@ void Behaviours(Object& o, std::vector<Behaviour*>& out) {
   if (o.IsDestroyed()) return;
   for (auto& c : o.components())
     if (!c->IsDestroyed())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+      if (auto* b = FastCast<Behaviour>(c.get())) out.push_back(b);
 }
 
 float Sane(float v, float fallback, float lo, const Component& c, const char* what) {
@@ -120,12 +124,18 @@ Collider2D* PhysicsSystem::ColliderOf(const b2Fixture* f) {
 // ------------------------------------------------------------ registration
 
 void PhysicsSystem::AddBody(Rigidbody2D* rb) {
+  Changed();
+  ++bodySerial_;
+  ++orderSerial_;
   if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
   if (!rb->body_ && !Locked()) CreateBody(rb);
   ReattachSubtree(rb->gameObject());
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody2D* rb) {
+  Changed();
+  ++bodySerial_;
+  ++orderSerial_;
   std::erase(bodies_, rb);
   rb->movePos_ = rb->moveRot_ = false;
   if (rb->body_) DestroyBody(rb);
@@ -144,15 +154,19 @@ void PhysicsSystem::AddCollider(Collider2D* c) {
     colliders_.push_back(c);
   }
   c->dirty_ = true;
-  if (dynamic_cast<CompositeCollider2D*>(c)) ReattachSubtree(c->gameObject());
+  Changed();
+  if (c->isComposite_) ReattachSubtree(c->gameObject());
 }
 
 void PhysicsSystem::RemoveCollider(Collider2D* c) {
+  Changed();
   if (c->registered_) {
     c->registered_ = false;
     std::erase(colliders_, c);
     DetachCollider(c);
-    if (dynamic_cast<CompositeCollider2D*>(c)) {
+    c->synced_ = false;
+    if (c->composite_) c->composite_->membersChanged_ = true;
+    if (c->isComposite_) {
       for (auto* m : colliders_)
         if (m->composite_ == c) {
           m->composite_ = nullptr;
@@ -171,9 +185,11 @@ void PhysicsSystem::AddJoint(Joint2D* j) {
     joints_.push_back(j);
   }
   j->dirty_ = true;
+  Changed();
 }
 
 void PhysicsSystem::RemoveJoint(Joint2D* j) {
+  Changed();
   if (j->registered_) {
     j->registered_ = false;
     std::erase(joints_, j);
@@ -185,11 +201,20 @@ void PhysicsSystem::ReattachSubtree(Object& o) {
   std::vector<Collider2D*> cs;
   o.GetComponentsInChildren(cs, true);
   for (auto* c : cs) c->dirty_ = true;
+  Changed();
 }
 
-void PhysicsSystem::MarkDirty(Collider2D* c) { c->dirty_ = true; }
-void PhysicsSystem::MarkDirty(Joint2D* j) { j->dirty_ = true; }
+void PhysicsSystem::MarkDirty(Collider2D* c) {
+  c->dirty_ = true;
+  Changed();
+}
+void PhysicsSystem::MarkDirty(Joint2D* j) {
+  j->dirty_ = true;
+  Changed();
+}
 void PhysicsSystem::MarkDirty(Rigidbody2D* rb) {
+  Changed();
+  ++orderSerial_;
   rb->applied_.constraints = -1;
   rb->massDirty_ = true;
   if (rb->body_ && !Locked()) ApplyBodySettings(rb);
@@ -511,7 +536,12 @@ void PhysicsSystem::DestroyJoint(Joint2D* j) {
 }
 
 void PhysicsSystem::SyncJoint(Joint2D* j) {
-  Rigidbody2D* own = j->gameObject().GetComponent<Rigidbody2D>();
+  if (j->dirty_ || j->ownSerial_ != bodySerial_) {
+    j->own_ = j->gameObject().GetComponent<Rigidbody2D>();
+    j->ownSerial_ = bodySerial_;
+    j->dirty_ = false;
+  }
+  Rigidbody2D* own = j->own_;
   Rigidbody2D* other = j->connectedBody.get();
   bool want = Live(j) && !j->broken_ && own && own->body_;
   if (j->connectedBody.Dangling()) want = false;  // its body is gone: the joint goes quiet, it does not pin to the world
@@ -520,7 +550,8 @@ void PhysicsSystem::SyncJoint(Joint2D* j) {
     if (j->joint_) DestroyJoint(j);
     return;
   }
-  std::vector<float> key;
+  std::vector<float>& key = key_;
+  key.clear();
   j->StructureKey(key);
   b2Body* ob = other ? other->body_ : nullptr;
   if (j->joint_ && (!KeysEqual(key, j->builtKey_) || j->builtOwn_ != own->body_ || j->builtOther_ != ob)) DestroyJoint(j);
@@ -544,68 +575,98 @@ void PhysicsSystem::SyncJoint(Joint2D* j) {
 
 // -------------------------------------------------------------------- sync
 
+void PhysicsSystem::SyncForQuery() {
+  if (syncedSerial_ == changeSerial_ && syncedStamp_ == Transform::LatestCodeStamp()) return;
+  Sync();
+}
+
 void PhysicsSystem::Sync() {
   if (syncing_ || Locked()) return;
   syncing_ = true;
-  for (auto* rb : std::vector<Rigidbody2D*>(bodies_)) SyncBody(rb);
-  std::vector<float> key;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (auto* c : std::vector<Collider2D*>(colliders_)) {
-      bool isComposite = dynamic_cast<CompositeCollider2D*>(c) != nullptr;
-      if (isComposite != (pass == 1) || !c->registered_) continue;
-      Rigidbody2D* rb = nullptr;
-      CompositeCollider2D* comp = nullptr;
-      Affine toBody;
-      ColliderKey(c, key, rb, comp, toBody);
-      if (comp || !Live(c)) {
-        if (c->attachedBody_ || c->ownBody_) DetachCollider(c);
-        continue;
-      }
-      b2Body* body = nullptr;
-      if (rb) {
-        if (c->ownBody_) DetachCollider(c);
-        body = rb->body_;
-      } else {
-        if (!c->ownBody_) {
-          if (c->attachedBody_) DetachCollider(c);
-          const Affine& w = c->transform().WorldMatrix();
-          b2BodyDef def;
-          def.type = b2_staticBody;
-          def.position = B(w.t);
-          def.angle = phys::BodyAngle(w);
-          if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.angle)) {
-            def.position.SetZero();
-            def.angle = 0;
-          }
-          c->ownBody_ = b2_->CreateBody(&def);
-          c->lastStamp_ = c->transform().codeStamp();
-        } else if (c->lastStamp_ != c->transform().codeStamp()) {
-          c->lastStamp_ = c->transform().codeStamp();
-          const Affine& w = c->transform().WorldMatrix();
-          float a = phys::BodyAngle(w);
-          if (std::isfinite(w.t.x) && std::isfinite(w.t.y) && std::isfinite(a)) c->ownBody_->SetTransform(B(w.t), a);
-        }
-        body = c->ownBody_;
-      }
-      if (c->attachedBody_ != body || !KeysEqual(key, c->builtKey_)) {
-        for (auto* f : c->fixtures_) c->attachedBody_->DestroyFixture(f);
-        c->fixtures_.clear();
-        if (c->attachedBody_ && c->attachedBody_ != body)
-          for (auto* r : bodies_)
-            if (r->body_ == c->attachedBody_) r->massDirty_ = true;
-        c->attachedBody_ = body;
-        BuildFixtures(c, body, toBody);
-        c->builtKey_ = key;
-        if (rb) rb->massDirty_ = true;
-      } else {
-        ApplyMaterial(c);
-      }
+  syncedStamp_ = Transform::LatestCodeStamp();
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  // Members before their composites, which are built from them.
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      Collider2D* c = colliders_[i];
+      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1);
     }
-  }
   for (auto* rb : bodies_)
     if (rb->massDirty_ && rb->body_) ApplyMass(rb);
-  for (auto* j : std::vector<Joint2D*>(joints_)) SyncJoint(j);
+  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i]);
+  syncedSerial_ = changeSerial_;
   syncing_ = false;
+}
+
+void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass) {
+  const uint64_t stamp = c->transform().codeStamp();
+  // A composite's shape is its members': they tell it when they change.
+  rawKey_.clear();
+  if (!compositePass) c->ShapeKey(rawKey_);
+  if (c->synced_ && !c->dirty_ && c->keyStamp_ == stamp && c->rawTrigger_ == c->isTrigger &&
+      (compositePass ? !c->membersChanged_ : rawKey_ == c->rawKey_) && Live(c)) {
+    if (c->attachedBody_) ApplyMaterial(c);
+    return;
+  }
+  // Shape settings changed: what it belongs to may have changed too (usedByComposite).
+  if (!compositePass && c->synced_ && rawKey_ != c->rawKey_) c->dirty_ = true;
+  CompositeCollider2D* oldComp = c->composite_;
+  c->synced_ = true;
+  c->keyStamp_ = stamp;
+  c->rawTrigger_ = c->isTrigger;
+  c->rawKey_ = rawKey_;
+  c->membersChanged_ = false;
+
+  Rigidbody2D* rb = nullptr;
+  CompositeCollider2D* comp = nullptr;
+  Affine toBody;
+  std::vector<float>& key = key_;
+  ColliderKey(c, key, rb, comp, toBody);
+  if (oldComp) oldComp->membersChanged_ = true;
+  if (comp) comp->membersChanged_ = true;
+  if (comp || !Live(c)) {
+    if (c->attachedBody_ || c->ownBody_) DetachCollider(c);
+    return;
+  }
+  b2Body* body = nullptr;
+  if (rb) {
+    if (c->ownBody_) DetachCollider(c);
+    body = rb->body_;
+  } else {
+    if (!c->ownBody_) {
+      if (c->attachedBody_) DetachCollider(c);
+      const Affine& w = c->transform().WorldMatrix();
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = B(w.t);
+      def.angle = phys::BodyAngle(w);
+      if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.angle)) {
+        def.position.SetZero();
+        def.angle = 0;
+      }
+      c->ownBody_ = b2_->CreateBody(&def);
+      c->lastStamp_ = stamp;
+    } else if (c->lastStamp_ != stamp) {
+      c->lastStamp_ = stamp;
+      const Affine& w = c->transform().WorldMatrix();
+      float a = phys::BodyAngle(w);
+      if (std::isfinite(w.t.x) && std::isfinite(w.t.y) && std::isfinite(a)) c->ownBody_->SetTransform(B(w.t), a);
+    }
+    body = c->ownBody_;
+  }
+  if (c->attachedBody_ != body || !KeysEqual(key, c->builtKey_)) {
+    for (auto* f : c->fixtures_) c->attachedBody_->DestroyFixture(f);
+    c->fixtures_.clear();
+    if (c->attachedBody_ && c->attachedBody_ != body)
+      for (auto* r : bodies_)
+        if (r->body_ == c->attachedBody_) r->massDirty_ = true;
+    c->attachedBody_ = body;
+    BuildFixtures(c, body, toBody);
+    c->builtKey_ = key;
+    if (rb) rb->massDirty_ = true;
+  } else {
+    ApplyMaterial(c);
+  }
 }
 
 // -------------------------------------------------------------------- step
@@ -620,7 +681,6 @@ void PhysicsSystem::PreStep(float dt) {
     }
     if (rb->movePos_) {
       rb->movePos_ = false;
-      rb->savedVel_ = V(b->GetLinearVelocity());
       rb->setVel_ = (rb->moveTarget_ - V(b->GetPosition())) / dt;
       b->SetLinearVelocity(B(rb->setVel_));
       b->SetLinearDamping(0);  // the move must land exactly; damping is back after the step
@@ -628,7 +688,6 @@ void PhysicsSystem::PreStep(float dt) {
     }
     if (rb->moveRot_) {
       rb->moveRot_ = false;
-      rb->savedAngVel_ = b->GetAngularVelocity();
       float d = mathf::DeltaAngle(b->GetAngle() * kRad2Deg, rb->moveAngle_);
       rb->setAngVel_ = d * kDeg2Rad / dt;
       b->SetAngularVelocity(rb->setAngVel_);
@@ -642,13 +701,17 @@ void PhysicsSystem::PostStep(float dt) {
   for (auto* rb : bodies_) {
     b2Body* b = rb->body_;
     if (!b) continue;
-    // Take the move's own velocity back out; what forces and contacts added stays.
+    // The move's own velocity was for this step only: take it back out and
+    // keep what the step added on top (gravity, contacts, joints). The
+    // velocity from before the move does not come back; a move sets the pose,
+    // and handing the old spin back after every step of a held move let each
+    // step's joint pull pile onto it without end.
     if (rb->restoreVel_) {
-      b->SetLinearVelocity(B(V(b->GetLinearVelocity()) - rb->setVel_ + rb->savedVel_));
+      b->SetLinearVelocity(B(V(b->GetLinearVelocity()) - rb->setVel_));
       b->SetLinearDamping(rb->applied_.drag);
     }
     if (rb->restoreAngVel_) {
-      b->SetAngularVelocity(b->GetAngularVelocity() - rb->setAngVel_ + rb->savedAngVel_);
+      b->SetAngularVelocity(b->GetAngularVelocity() - rb->setAngVel_);
       b->SetAngularDamping(rb->applied_.angularDrag);
     }
     rb->restoreVel_ = rb->restoreAngVel_ = false;
@@ -656,16 +719,18 @@ void PhysicsSystem::PostStep(float dt) {
 }
 
 void PhysicsSystem::WriteBack() {
-  std::vector<std::pair<int, Rigidbody2D*>> order;
-  order.reserve(bodies_.size());
-  for (auto* rb : bodies_)
-    if (rb->body_ && rb->body_->GetType() != b2_staticBody && rb->body_->IsEnabled())
-      order.emplace_back(Depth(rb->gameObject()), rb);
-  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [d, rb] : order) {
+  if (builtOrderSerial_ != orderSerial_) {
+    builtOrderSerial_ = orderSerial_;
+    writeOrder_ = bodies_;
+    for (auto* rb : writeOrder_) rb->depth_ = Depth(rb->gameObject());
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->depth_ < b->depth_; });
+  }
+  for (auto* rb : writeOrder_) {
     b2Body* b = rb->body_;
+    if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
     float deg = b->GetAngle() * kRad2Deg;
-    if (rb->transform().yaw180()) deg = -deg;
+    if (rb->mirrored()) deg = -deg;
     rb->transform().SetWorldPoseFromPhysics(V(b->GetPosition()), mathf::DeltaAngle(0, deg));
   }
 }
@@ -827,6 +892,12 @@ void PhysicsSystem::OnContact(b2Contact* contact, bool begin) {
 void PhysicsSystem::SendCollision(Collider2D* self, Collider2D* other, const ContactEvent* ev, int kind,
                                   const PairState* ps) {
   if (self->gameObject().IsDestroyed()) return;
+  Rigidbody2D* selfRb = self->rigidbody_ && self->attachedBody_ ? self->rigidbody_ : nullptr;
+  std::vector<Behaviour*> bs;
+  Behaviours(self->gameObject(), bs);
+  if (selfRb && &selfRb->gameObject() != &self->gameObject()) Behaviours(selfRb->gameObject(), bs);
+  if (kind == 1) std::erase_if(bs, [](Behaviour* b) { return b->IgnoresCollisionStay(); });
+  if (bs.empty()) return;  // nobody to tell: skip gathering the contact points
   Collision2D col;
   col.collider = other;
   col.otherCollider = self;
@@ -861,10 +932,6 @@ void PhysicsSystem::SendCollision(Collider2D* self, Collider2D* other, const Con
       }
     }
   }
-  std::vector<Behaviour*> bs;
-  Behaviours(self->gameObject(), bs);
-  if (col.otherRigidbody && &col.otherRigidbody->gameObject() != &self->gameObject())
-    Behaviours(col.otherRigidbody->gameObject(), bs);
   std::vector<Ref<Behaviour>> refs(bs.begin(), bs.end());
   Ref<Collider2D> selfRef(self), otherRef(other);
   for (auto& r : refs) {
@@ -882,6 +949,8 @@ void PhysicsSystem::SendTrigger(Collider2D* self, Collider2D* other, int kind) {
   Behaviours(self->gameObject(), bs);
   Rigidbody2D* rb = self->rigidbody_ && self->attachedBody_ ? self->rigidbody_ : nullptr;
   if (rb && &rb->gameObject() != &self->gameObject()) Behaviours(rb->gameObject(), bs);
+  if (kind == 1) std::erase_if(bs, [](Behaviour* b) { return b->IgnoresTriggerStay(); });
+  if (bs.empty()) return;
   std::vector<Ref<Behaviour>> refs(bs.begin(), bs.end());
   Ref<Collider2D> selfRef(self), otherRef(other);
   for (auto& r : refs) {

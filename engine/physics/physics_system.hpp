@@ -77,8 +77,17 @@ class PhysicsSystem : public System {
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
 
   // Everything that changed since the last call is pushed into Box2D.
-  // Never call it while Box2D is stepping.
+  // Never call it while Box2D is stepping. Cheap when little changed: a
+  // collider's geometry is only looked at again when its transform was
+  // changed by code, its shape settings differ from the last build, or it
+  // was marked (added, enabled, re-parented, layer, body added or removed).
   void Sync();
+  // What queries call first: a Sync, skipped when no transform was changed
+  // by code and no physics component was added, removed, enabled, disabled,
+  // re-parented or changed through a setter since the last one. Plain field
+  // edits (a collider's size, a body's drag...) therefore reach queries at
+  // the next step, or at once after Physics2D::SyncTransforms().
+  void SyncForQuery();
   bool Locked() const;
 
   // Touching collider pairs (by creation id), for IsTouching.
@@ -153,6 +162,8 @@ class PhysicsSystem : public System {
   void SendCollision(Collider2D* self, Collider2D* other, const ContactEvent* ev, int kind, const PairState* ps);
   void SendTrigger(Collider2D* self, Collider2D* other, int kind);
   void PurgeCollider(Collider2D* c);
+  void SyncCollider(Collider2D* c, bool compositePass);
+  void Changed() { ++changeSerial_; }
 
   World& world_;
   std::unique_ptr<b2World> b2_;
@@ -169,7 +180,14 @@ class PhysicsSystem : public System {
   std::set<Pair> begunThisStep_;
   uint64_t colliderSerial_ = 0;
   uint64_t steps_ = 0;
-  bool anyDirty_ = true;
+  // Change tracking (see SyncForQuery).
+  uint64_t changeSerial_ = 1, syncedSerial_ = 0, syncedStamp_ = 0;
+  // Bumped when bodies come and go: joints find their own body again.
+  uint64_t bodySerial_ = 1;
+  // Bumped when the write-back order (bodies, their depths) may change.
+  uint64_t orderSerial_ = 1, builtOrderSerial_ = 0;
+  std::vector<Rigidbody2D*> writeOrder_;
+  std::vector<float> key_, rawKey_;  // scratch
   bool syncing_ = false;
 };
 

@@ -169,7 +169,7 @@ void Rigidbody2D::Sleep() {
 std::vector<Collider2D*> Rigidbody2D::GetAttachedColliders() const {
   std::vector<Collider2D*> out;
   if (!system_) return out;
-  system_->Sync();
+  system_->SyncForQuery();
   for (auto* c : system_->colliders())
     if (c->attachedBody_ && c->rigidbody_ == this) out.push_back(c);
   return out;

@@ -45,8 +45,8 @@ class Rigidbody2D : public Component {
  public:
   static void Describe(TypeInfo& t);
 
-  // Settings. Plain field edits take effect at the next physics step or
-  // query; the setters below apply at once.
+  // Settings. Plain field edits take effect at the next physics step (or
+  // Physics2D::SyncTransforms); the setters below apply at once.
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
   float mass = 1;              // with useAutoMass, reads back the mass the colliders' densities give
   bool useAutoMass = false;
@@ -100,6 +100,17 @@ class Rigidbody2D : public Component {
 
   // Internal: the Box2D body, null while the component is inactive.
   b2Body* body() const { return body_; }
+  // transform().yaw180(), remembered until code changes the transform (a
+  // simulated pose never mirrors), so per-step code need not rebuild the
+  // world matrix just to ask.
+  bool mirrored() const {
+    uint64_t st = transform().codeStamp();
+    if (st != mirroredStamp_) {
+      mirrored_ = transform().yaw180();
+      mirroredStamp_ = st;
+    }
+    return mirrored_;
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -119,6 +130,9 @@ class Rigidbody2D : public Component {
     int constraints = -1;
   } applied_;
   uint64_t lastStamp_ = 0;
+  int depth_ = 0;  // in the hierarchy, for the write-back order
+  mutable uint64_t mirroredStamp_ = 0;
+  mutable bool mirrored_ = false;
   Vec2 keptVelocity_;          // while there is no body
   float keptAngularVelocity_ = 0;
   bool hasCustomCenter_ = false;
@@ -128,8 +142,8 @@ class Rigidbody2D : public Component {
   bool movePos_ = false, moveRot_ = false;
   Vec2 moveTarget_;
   float moveAngle_ = 0;
-  Vec2 savedVel_, setVel_;
-  float savedAngVel_ = 0, setAngVel_ = 0;
+  Vec2 setVel_;
+  float setAngVel_ = 0;
   bool restoreVel_ = false, restoreAngVel_ = false;
   // Position locks for the per-axis constraints Box2D lacks.
   b2Joint* lockJoint_ = nullptr;

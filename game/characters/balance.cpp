@@ -24,11 +24,6 @@ float Balance::StepToward(float r, float resting, float f, float dt) {
 void Balance::FixedUpdate() {
   if (!rb) return;
   float r = rb->rotation();
-  // The move hands back, after the step, the spin the body had before it plus
-  // what joints added during it; held every step, that spin piles up and is
-  // let loose the moment balancing stops. A balanced limb carries no spin of
-  // its own, so start each move from rest.
-  rb->SetAngularVelocity(0);
   rb->MoveRotation(StepToward(r, restingAngle, force, eng::Time::fixedDeltaTime()));
 }
 

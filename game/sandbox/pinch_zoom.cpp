@@ -1,5 +1,7 @@
 #include "game/sandbox/pinch_zoom.hpp"
 
+#include <cmath>
+
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/widgets.hpp"
@@ -43,6 +45,21 @@ void ChangeZoom::Change() {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
   cam->orthographicSize = minZoom + (maxZoom - minZoom) * eng::mathf::Clamp01(_scrollBar->value);
+  _shownSize = cam->orthographicSize;
+}
+
+// The wheel, the keys and pinching change the view size too; the handle
+// follows so that the next touch of the bar starts from the view the player
+// sees instead of jumping back.
+void ChangeZoom::LateUpdate() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!_scrollBar || !cam || maxZoom <= minZoom) return;
+  // Only a change of the view moves the handle, so a value given to the bar
+  // itself this frame is never overwritten.
+  if (cam->orthographicSize == _shownSize) return;
+  _shownSize = cam->orthographicSize;
+  float v = eng::mathf::Clamp01((_shownSize - minZoom) / (maxZoom - minZoom));
+  if (std::abs(v - _scrollBar->value) > 1e-4f) _scrollBar->SetValueWithoutNotify(v);
 }
 
 }  // namespace game

@@ -40,6 +40,8 @@ class ChangeZoom : public eng::Behaviour {
   float minZoom = 3;
   float maxZoom = 15;
   eng::Ref<eng::Scrollbar> _scrollBar;
+  // The view size the handle last showed; negative until the first frame.
+  float _shownSize = -1;
 
   static void Describe(eng::TypeInfo& t) {
     t.field("minZoom", &ChangeZoom::minZoom);
@@ -47,6 +49,7 @@ class ChangeZoom : public eng::Behaviour {
     t.method("Change", &ChangeZoom::Change);
   }
   void Awake() override;
+  void LateUpdate() override;
   void Change();
 };
 

@@ -35,15 +35,25 @@ void SpawnObject::LateUpdate() {
   if (!hand || !hand->enabled()) return;
 
   if (eng::Input::GetMouseButtonDown(0)) {
-    _startPos = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+    _startScreen = eng::Input::mousePosition().xy();
+    _startPos = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen, 0)).xy();
+    _pixelX = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{1, 0}, 0)).xy() - _startPos;
+    _pixelY = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{0, 1}, 0)).xy() - _startPos;
     startPosTrue = FindBody(_startPos);
   }
   if (!eng::Input::GetMouseButtonUp(0)) return;
-  eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
-  if (eng::Vec2::Distance(release, _startPos) >= kTapDistance) return;
+  eng::Vec2 releaseScreen = eng::Input::mousePosition().xy();
+  if (TapDistance(releaseScreen) >= kTapDistance) return;
+  // The item lands under the finger, wherever the view is now.
+  eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Vec3(releaseScreen, 0)).xy();
   if (eng::Vec2::Distance(release, itemButton->transform().position().xy()) <= kButtonGuard) return;
   if (startPosTrue && itemButton->prefab && !hand->_rig && FindBody(release))
     SpawnPrefab(itemButton->prefab, release);
+}
+
+float SpawnObject::TapDistance(eng::Vec2 releaseScreen) const {
+  eng::Vec2 d = releaseScreen - _startScreen;
+  return (_pixelX * d.x + _pixelY * d.y).Length();
 }
 
 bool SpawnObject::FindBody(eng::Vec2 point) {

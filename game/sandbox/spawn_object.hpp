@@ -28,6 +28,13 @@ class SpawnObject : public eng::Behaviour {
   eng::Ref<FollowToMouse> _followToMouse;
   bool startPosTrue = false;
   eng::Vec2 _startPos;
+  // The press in screen pixels and the world size of one pixel along each
+  // screen axis at that moment: the tap distance is measured with the view
+  // as it was at the press, because a drag on the background pans the view
+  // along with the finger and would otherwise end on the world point it
+  // started from.
+  eng::Vec2 _startScreen;
+  eng::Vec2 _pixelX{0, 0}, _pixelY{0, 0};
 
   // A release this close to the press is a tap; farther is a drag.
   static constexpr float kTapDistance = 0.5f;
@@ -42,6 +49,9 @@ class SpawnObject : public eng::Behaviour {
   // True when the point is free for a spawn (no interface, no body, nothing
   // inside `radius`).
   bool FindBody(eng::Vec2 point);
+  // World distance from the press to `releaseScreen`, as the view stood at
+  // the press.
+  float TapDistance(eng::Vec2 releaseScreen) const;
 };
 
 // Raises trueEvent on every frame its item button is the selection.

@@ -4,6 +4,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace game {
 
@@ -15,6 +16,29 @@ bool CameraRay(eng::Vec2 point, eng::Ray& ray) {
   if (!cam) return false;
   ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(eng::Vec3(point, 0)));
   return true;
+}
+
+// Where a collider's picture is drawn in the stack: its own renderer's, or
+// the nearest parent's for parts that carry no picture (a foot under its
+// leg). Unpainted colliders sort below everything painted.
+std::pair<int, int> DrawnOrder(const eng::Collider2D& c) {
+  for (const eng::Transform* t = &c.transform(); t; t = t->parent())
+    if (auto* r = t->gameObject().GetComponent<eng::Renderer>()) return {r->sortingLayerID(), r->sortingOrder};
+  return {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+}
+
+// The nearest hit (only those with a body when `withBody`). Colliders in one
+// depth plane tie on distance; the finger means the one the player sees, so
+// the picture drawn on top wins (the front arm over the torso it covers).
+eng::RaycastHit2D TopHit(const std::vector<eng::RaycastHit2D>& hits, bool withBody) {
+  const eng::RaycastHit2D* best = nullptr;
+  for (const eng::RaycastHit2D& h : hits) {
+    if (!h.collider || (withBody && !h.collider->attachedRigidbody())) continue;
+    if (!best) best = &h;
+    else if (h.distance != best->distance) break;
+    else if (DrawnOrder(*h.collider) > DrawnOrder(*best->collider)) best = &h;
+  }
+  return best ? *best : eng::RaycastHit2D{};
 }
 }  // namespace
 
@@ -31,15 +55,13 @@ eng::Vec3 Tools::WorldToScreenPoint(eng::Vec3 world) {
 eng::RaycastHit2D Tools::CheckCollision(eng::Vec2 point, eng::LayerMask mask) {
   eng::Ray ray;
   if (!CameraRay(point, ray)) return {};
-  return eng::Physics2D::GetRayIntersection(ray, kUnlimited, mask);
+  return TopHit(eng::Physics2D::GetRayIntersectionAll(ray, kUnlimited, mask), false);
 }
 
 eng::RaycastHit2D Tools::CheckCollisionRb(eng::Vec2 point, eng::LayerMask mask) {
   eng::Ray ray;
   if (!CameraRay(point, ray)) return {};
-  for (const eng::RaycastHit2D& hit : eng::Physics2D::GetRayIntersectionAll(ray, kUnlimited, mask))
-    if (hit.collider && hit.collider->attachedRigidbody()) return hit;
-  return {};
+  return TopHit(eng::Physics2D::GetRayIntersectionAll(ray, kUnlimited, mask), true);
 }
 
 }  // namespace game

@@ -303,7 +303,11 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
     while (running) {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
       SDL_Event e;
-      while (SDL_PollEvent(&e)) {
+      // A press or release ends this frame's events: the moves after it wait
+      // for the next frame, so the frame of the press sees the pointer where
+      // the press happened (a quick flick would otherwise pick at its end).
+      bool pointerEdge = false;
+      while (!pointerEdge && SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: running = false; break;
           case SDL_WINDOWEVENT:
@@ -353,6 +357,7 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
             auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN) input.PointerDown(p, b);
             else input.PointerUp(p, b);
+            pointerEdge = true;
             break;
           }
           case SDL_MOUSEWHEEL: {
@@ -370,6 +375,7 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
             if (e.type == SDL_FINGERDOWN) input.TouchBegin(id, p);
             else if (e.type == SDL_FINGERMOTION) input.TouchMove(id, p);
             else input.TouchEnd(id, p);
+            pointerEdge = e.type != SDL_FINGERMOTION;
             break;
           }
           default: break;

@@ -61,6 +61,30 @@ TEST_F(PhysicsTest, MoveRotationReachesTheAngleWithoutKeepingTheSpin) {
   EXPECT_NEAR(rb->velocity().x, 0, 1e-3);
 }
 
+// A move held every step while a joint loads the body: the joint's pull of
+// each step must not pile up into spin that the body keeps.
+TEST_F(PhysicsTest, HeldMoveRotationUnderAJointLoadKeepsNoSpin) {
+  Object* anchor = MakeBox("Anchor", {0, 0}, {0.2f, 0.2f}, true, RigidbodyType2D::Static);
+  Object* bar = Make("Bar", {1, 0});
+  auto* rb = bar->AddComponent<Rigidbody2D>();
+  bar->AddComponent<BoxCollider2D>()->size = {2, 0.2f};
+  auto* hinge = bar->AddComponent<HingeJoint2D>();
+  hinge->connectedBody = anchor->GetComponent<Rigidbody2D>();
+  hinge->anchor = {-1, 0};
+  for (int i = 1; i <= 100; ++i) {
+    rb->MoveRotation(0);
+    world.Step(1);
+    if (i % 25 == 0) {
+      SCOPED_TRACE(i);
+      EXPECT_LT(std::fabs(rb->angularVelocity()), 60.0f);
+      EXPECT_NEAR(rb->rotation(), 0, 1.0f);
+    }
+  }
+  // Let go: it swings down from rest under gravity, with no stored spin let loose.
+  world.Step(1);
+  EXPECT_LT(std::fabs(rb->angularVelocity()), 60.0f);
+}
+
 TEST_F(PhysicsTest, ConstraintsLockTheirAxes) {
   struct Case {
     int constraints;
@@ -137,8 +161,10 @@ TEST_F(PhysicsTest, MirroredAndScaledObjectsPlaceTheirFixtures) {
   world.Step(1);
   EXPECT_TRUE(Physics2D::OverlapPoint({-1.0f, 0.2f}));
   EXPECT_FALSE(Physics2D::OverlapPoint({1.0f, 0.2f}));
-  // Editing a setting is picked up without re-adding the component.
+  // Editing a setting is picked up without re-adding the component: by
+  // queries after SyncTransforms (or the next step).
   poly->points = {{0, 0}, {3, 0}, {0, 1}};
+  Physics2D::SyncTransforms();
   EXPECT_TRUE(Physics2D::OverlapPoint({-5.0f, 0.1f}));
 }
 
@@ -215,6 +241,48 @@ TEST_F(PhysicsTest, CompositeTakesItsMembersGeometry) {
   world.Step(1);
   EXPECT_EQ(comp->fixtures().size(), 1u);
   EXPECT_EQ(Physics2D::OverlapPoint({1, 0}), b1->GetComponent<BoxCollider2D>());
+}
+
+// The composite is rebuilt only when a member tells it: a code move (seen by
+// the next query at once), a plain size edit (next step), a member leaving.
+TEST_F(PhysicsTest, CompositeFollowsEachKindOfMemberChange) {
+  Object* holder = Make("Holder", {0, 0});
+  holder->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+  auto* comp = holder->AddComponent<CompositeCollider2D>();
+  std::vector<BoxCollider2D*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    Object* block = Make("Block" + std::to_string(i), {i * 2.0f, 0}, &holder->transform());
+    boxes.push_back(block->AddComponent<BoxCollider2D>());
+    boxes.back()->usedByComposite = true;
+  }
+  world.Step(1);
+  ASSERT_EQ(comp->fixtures().size(), 3u);
+  EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), comp);
+
+  boxes[1]->transform().SetLocalPosition({2, 5, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({2, 5}), comp);
+
+  boxes[0]->size = {3, 1};
+  world.Step(1);
+  EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0}), comp);
+
+  boxes[2]->SetEnabled(false);
+  EXPECT_EQ(Physics2D::OverlapPoint({4, 0}), nullptr);
+  EXPECT_EQ(comp->fixtures().size(), 2u);
+}
+
+// Between steps, queries see code moves and new colliders at once.
+TEST_F(PhysicsTest, QueriesSeeCodeMovesAndNewCollidersWithoutAStep) {
+  Object* box = MakeBox("Box", {0, 0}, {1, 1});
+  box->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  world.Step(1);
+  EXPECT_TRUE(Physics2D::Raycast({-5, 0}, {1, 0}, 10));
+  box->transform().SetPosition(Vec3{0, 3, 0});
+  EXPECT_FALSE(Physics2D::Raycast({-5, 0}, {1, 0}, 10));
+  EXPECT_NEAR(Physics2D::Raycast({-5, 3}, {1, 0}, 10).distance, 4.5f, 0.02f);
+  Object* wall = MakeBox("Wall", {-2, 3}, {0.5f, 0.5f}, false);
+  EXPECT_EQ(Physics2D::Raycast({-5, 3}, {1, 0}, 10).collider, wall->GetComponent<BoxCollider2D>());
 }
 
 }  // namespace eng::test

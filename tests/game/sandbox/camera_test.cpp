@@ -105,6 +105,10 @@ TEST_F(SandboxScene, TheZoomBarMapsOntoTheViewSize) {
   EXPECT_FLOAT_EQ(Cam()->orthographicSize, bar->maxZoom);
   bar->_scrollBar->SetValue(0);
   EXPECT_FLOAT_EQ(Cam()->orthographicSize, bar->minZoom);
+  // Zooming by other means moves the handle along.
+  Cam()->orthographicSize = (bar->minZoom + bar->maxZoom) / 2;
+  world.Step();
+  EXPECT_NEAR(bar->_scrollBar->value, 0.5f, 1e-4f);
 }
 
 TEST_F(SandboxScene, TheCameraLockStopsPanning) {

@@ -37,6 +37,38 @@ INSTANTIATE_TEST_SUITE_P(Distances, SpawnTap,
                          ::testing::Values(TapCase{0, 1}, TapCase{0.4f, 1}, TapCase{0.45f, 1}, TapCase{0.55f, 0},
                                            TapCase{1.5f, 0}));
 
+// With the view following the finger, a drag ends on the world point it
+// started from; it is still a drag, measured as the view stood at the press.
+TEST_F(SandboxScene, APanOnTheBackgroundSpawnsNothingButATapStill) {
+  ButtonFor("Crate")->Click();
+  eng::Camera* cam = eng::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  float x0 = cam->transform().position().x;
+  eng::Vec2 press{3, 4};
+  eng::Vec2 screen = Screen(press);
+  input->PointerDown(screen);
+  world.Step();
+  for (int i = 1; i <= 5; ++i) {
+    input->PointerMove(screen + eng::Vec2{-30.0f * i, 0});
+    world.Step();
+  }
+  input->PointerUp(screen + eng::Vec2{-150, 0});
+  world.Step();
+  EXPECT_GT(cam->transform().position().x, x0 + 1);
+  EXPECT_EQ(Spawned(), 0u);
+
+  // A short wobble of the finger still spawns, under the finger at release.
+  input->PointerDown(screen);
+  world.Step();
+  input->PointerMove(screen + eng::Vec2{5, 0});
+  world.Step();
+  input->PointerUp(screen + eng::Vec2{5, 0});
+  world.Step();
+  ASSERT_EQ(Spawned(), 1u);
+  eng::Vec2 under = Tools::ScreenToWorldPoint(eng::Vec3(screen + eng::Vec2{5, 0}, 0)).xy();
+  EXPECT_NEAR(spawner->transform().GetChild(0)->position().x, under.x, 0.05f);
+}
+
 TEST_F(SandboxScene, NothingSpawnsWithoutSelectionOrTemplate) {
   Tap({3, 4});
   EXPECT_EQ(Spawned(), 0u);

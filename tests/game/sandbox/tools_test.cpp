@@ -139,6 +139,23 @@ TEST_F(SandboxScene, TheEraserTakesOneLimb) {
   EXPECT_FALSE(human->IsDestroyed());
 }
 
+// The front arm lies over the torso and the back arm in the same plane; the
+// finger takes the one drawn on top.
+TEST_F(SandboxScene, TheEraserTakesTheLimbDrawnOnTop) {
+  eng::Object* human = Spawn("Human", {0, 0.2f});
+  if (!human) GTEST_SKIP() << "no Human template in this build";
+  world.Step(5);
+  eng::Ref<eng::Object> front = &human->transform().Find("UpperArmFront")->gameObject();
+  eng::Ref<eng::Object> torso = &human->transform().Find("Torso")->gameObject();
+  eng::Ref<eng::Object> back = &human->transform().Find("UpperArmBack")->gameObject();
+  mode->Choose(kErase);
+  Tap(front->transform().position().xy());
+  world.Step();
+  EXPECT_FALSE(front);
+  EXPECT_TRUE(torso);
+  EXPECT_TRUE(back);
+}
+
 TEST_F(SandboxScene, ActivatingAWalkerTogglesItsWalk) {
   eng::Object* human = Spawn("Human", {0, 0.2f});
   if (!human) GTEST_SKIP() << "no Human template in this build";

@@ -1,0 +1,35 @@
+# Shared helpers for the xdotool play-test drivers: source it, then call
+# start_game [scene], shot NAME, drag X0 Y0 X1 Y1 [steps], stop_game.
+# Needs Xvfb, xdotool and ImageMagick; RAGBOX_BIN and OUT may be overridden.
+RAGBOX_BIN=${RAGBOX_BIN:-/work/build-play/app/ragbox}
+OUT=${OUT:-/tmp/ragbox-playtest}
+export DISPLAY=${DISPLAY:-:99}
+mkdir -p "$OUT"
+
+start_game() {
+  if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+    Xvfb "$DISPLAY" -screen 0 1280x720x24 >/dev/null 2>&1 & XVFB_PID=$!
+    sleep 1
+  fi
+  rm -rf "$OUT/data"
+  RAGBOX_DATA_DIR="$OUT/data" SDL_AUDIODRIVER=dummy "$RAGBOX_BIN" --scene "${1:-Game}" 2>"$OUT/stderr.log" &
+  GAME_PID=$!
+  for _ in $(seq 50); do xdotool search --name Ragbox >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+}
+shot() { import -window root "$OUT/$1.png"; }
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.3}"; }
+# Press at (x0,y0), move in `steps` even steps to (x1,y1), release there.
+drag() {
+  local n=${5:-10} i
+  xdotool mousemove "$1" "$2" mousedown 1; sleep 0.1
+  for i in $(seq "$n"); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / n)) $(($2 + ($4 - $2) * i / n)); sleep 0.03
+  done
+  xdotool mouseup 1; sleep 0.2
+}
+stop_game() {
+  kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  return 0
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A backdrop layer that moves with the main camera by `factor` per axis:
+// 1 keeps it fixed on screen, 0 fixes it in the world, values between make
+// far scenery drift slower than the ground. Keeps pans and zooms from ever
+// showing the backdrop's edges.
+#include "engine/core/object.hpp"
+
+namespace game {
+
+class Parallax : public eng::Behaviour {
+  RB_COMPONENT(Parallax, eng::Behaviour)
+ public:
+  eng::Vec2 factor{1, 0};
+  eng::Vec2 _origin;
+
+  static void Describe(eng::TypeInfo& t) { t.field("factor", &Parallax::factor); }
+  void Start() override;
+  void LateUpdate() override;
+};
+
+}  // namespace game
