@@ -61,15 +61,15 @@ void RunScene(const Scene& sc, int stepsOverride) {
       for (int i = 0; i < steps; ++i) world.Frame(dt);
     });
     double simulated = steps * dt;
-    std::printf("%-44s | %10s | %10s | %10s | %10s | %7s | RTF %.1fx (%zu objects)\n", sc.name.c_str(), "-", "-", "-",
-                "-", "-", simulated / (wall / 1000.0), world.Objects().size());
+    std::printf("%-44s | %10s | %10s | %10s | %10s | %7s | %10s | %7s | RTF %.1fx (%zu objects)\n", sc.name.c_str(),
+                "-", "-", "-", "-", "-", "-", "-", simulated / (wall / 1000.0), world.Objects().size());
     return;
   }
 
   // The twin starts from the same state: bodies, shapes, joints as built.
   auto raw = CloneWorld(physics.b2());
 
-  std::vector<double> rb, rw;
+  std::vector<double> rb, rw, inner;
   rb.reserve(static_cast<size_t>(steps));
   rw.reserve(static_cast<size_t>(steps));
   for (int i = 0; i < sc.options.warmup; ++i) {
@@ -84,15 +84,18 @@ void RunScene(const Scene& sc, int stepsOverride) {
       world.Frame(dt);
       if (sc.options.ragboxExtra) sc.options.ragboxExtra(world);
     }));
+    inner.push_back(physics.lastBox2dStepMs);
     rw.push_back(TimeMs([&] {
       raw->Step(dt, physics.velocityIterations, physics.positionIterations);
       if (sc.options.rawExtra) sc.options.rawExtra(*raw);
     }));
   }
-  Stats a = Summarise(rb), b = Summarise(rw);
-  std::printf("%-44s | %10.3f | %10.3f | %10.3f | %10.3f | %7.2f | bodies %d, contacts %d\n", sc.name.c_str(), a.mean,
-              a.p95, b.mean, b.p95, b.mean > 0 ? a.mean / b.mean : 0.0, physics.b2().GetBodyCount(),
-              physics.b2().GetContactCount());
+  Stats a = Summarise(rb), b = Summarise(rw), in = Summarise(inner);
+  // The twin has no behaviours (its ragdolls fall and tumble), so the last
+  // column also compares the frame with the Box2D step inside it.
+  std::printf("%-44s | %10.3f | %10.3f | %10.3f | %10.3f | %7.2f | %10.3f | %7.2f | bodies %d, contacts %d\n",
+              sc.name.c_str(), a.mean, a.p95, b.mean, b.p95, b.mean > 0 ? a.mean / b.mean : 0.0, in.mean,
+              in.mean > 0 ? a.mean / in.mean : 0.0, physics.b2().GetBodyCount(), physics.b2().GetContactCount());
 }
 
 }  // namespace
@@ -110,9 +113,9 @@ int main(int argc, char** argv) {
     }
   }
   eng::Log::SetCapacity(1000);
-  std::printf("%-44s | %10s | %10s | %10s | %10s | %7s |\n", "scene (step time in ms)", "ragbox", "ragbox p95",
-              "raw box2d", "raw p95", "ratio");
-  std::printf("%s\n", std::string(120, '-').c_str());
+  std::printf("%-44s | %10s | %10s | %10s | %10s | %7s | %10s | %7s |\n", "scene (step time in ms)", "ragbox",
+              "ragbox p95", "raw box2d", "raw p95", "ratio", "its box2d", "frame/b2");
+  std::printf("%s\n", std::string(150, '-').c_str());
   for (auto& sc : bench::Scenes()) {
     if (!filter.empty() && sc.name.find(filter) == std::string::npos) continue;
     bench::RunScene(sc, steps);

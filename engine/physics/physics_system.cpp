@@ -1,5 +1,7 @@
 #include "engine/physics/physics_system.hpp"
 
+#include <chrono>
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -234,7 +236,16 @@ void PhysicsSystem::ForgetJoint(b2Joint* bj) {
 }
 
 void PhysicsSystem::PurgeCollider(Collider2D* c) {
-  std::erase_if(ignored_, [&](const Pair& p) { return p.lo == c->id_ || p.hi == c->id_; });
+  // Pairs where it is the lower id are a range of ignored_, the others a range of ignoredByHi_.
+  const uint64_t id = c->id_;
+  std::vector<Pair> gone;
+  for (auto it = ignored_.lower_bound(Pair{id, 0}); it != ignored_.end() && it->lo == id; ++it) gone.push_back(*it);
+  for (auto it = ignoredByHi_.lower_bound(Pair{id, 0}); it != ignoredByHi_.end() && it->lo == id; ++it)
+    gone.push_back(Pair{it->hi, it->lo});
+  for (auto& p : gone) {
+    ignored_.erase(p);
+    ignoredByHi_.erase(Pair{p.hi, p.lo});
+  }
 }
 
 // ------------------------------------------------------------------ bodies
@@ -740,7 +751,12 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   Sync();
   PreStep(dt);
   begunThisStep_.clear();
-  b2_->Step(dt, velocityIterations, positionIterations);
+  {
+    // Measured for the benchmarks and the debug overlay only; nothing simulated reads it.
+    auto t0 = std::chrono::steady_clock::now();
+    b2_->Step(dt, velocityIterations, positionIterations);
+    lastBox2dStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   ++steps_;
   PostStep(dt);
   WriteBack();
@@ -820,8 +836,13 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   if (!a->id_) a->Awake();
   if (!b->id_) b->Awake();
   Pair p = MakePair(a->id_, b->id_);
-  if (ignore) ignored_.insert(p);
-  else ignored_.erase(p);
+  if (ignore) {
+    ignored_.insert(p);
+    ignoredByHi_.insert(Pair{p.hi, p.lo});
+  } else {
+    ignored_.erase(p);
+    ignoredByHi_.erase(Pair{p.hi, p.lo});
+  }
   Refilter(a);
   Refilter(b);
 }

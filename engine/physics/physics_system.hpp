@@ -65,6 +65,8 @@ class PhysicsSystem : public System {
   int positionIterations = 3;
   // Steps taken so far.
   uint64_t stepCount() const { return steps_; }
+  // Wall time of the last b2World::Step alone (instrumentation, never game logic).
+  double lastBox2dStepMs = 0;
 
   // Layer collision matrix: bit l2 of row l1 set = layers collide.
   bool LayersCollide(int l1, int l2) const { return (layerMatrix_[l1 & 31] >> (l2 & 31)) & 1u; }
@@ -172,6 +174,7 @@ class PhysicsSystem : public System {
   std::unique_ptr<Listener> listener_;
   uint32_t layerMatrix_[32];
   std::set<Pair> ignored_;
+  std::set<Pair> ignoredByHi_;  // the same pairs as {hi, lo}, so a collider's pairs are found without a scan
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
