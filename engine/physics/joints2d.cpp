@@ -97,6 +97,17 @@ void AnchoredJoint2D::Anchors(Vec2& a, Vec2& b) {
   }
 }
 
+template <class Def>
+void AnchoredJoint2D::FillAnchors(Def& d, b2Body* own, b2Body* other) {
+  Vec2 a, b;
+  Anchors(a, b);
+  d.bodyA = own;
+  d.bodyB = other;
+  d.localAnchorA = own->GetLocalPoint(B(a));
+  d.localAnchorB = other->GetLocalPoint(B(b));
+  d.collideConnected = enableCollision;
+}
+
 // ------------------------------------------------------------- HingeJoint2D
 
 void HingeJoint2D::Describe(TypeInfo& t) {
@@ -111,15 +122,9 @@ b2Joint* HingeJoint2D::Create(PhysicsSystem& sys, Rigidbody2D& own, Rigidbody2D*
     JointError(*this, "an anchor is not finite");
     return nullptr;
   }
-  Vec2 a, b;
-  Anchors(a, b);
   b2RevoluteJointDef d;
-  d.bodyA = own.body();
-  d.bodyB = other ? other->body() : sys.groundBody();
-  d.localAnchorA = d.bodyA->GetLocalPoint(B(a));
-  d.localAnchorB = d.bodyB->GetLocalPoint(B(b));
+  FillAnchors(d, own.body(), other ? other->body() : sys.groundBody());
   d.referenceAngle = d.bodyB->GetAngle() - d.bodyA->GetAngle();
-  d.collideConnected = enableCollision;
   return sys.b2().CreateJoint(&d);
 }
 
@@ -166,15 +171,9 @@ b2Joint* FixedJoint2D::Create(PhysicsSystem& sys, Rigidbody2D& own, Rigidbody2D*
     JointError(*this, "anchors must be finite and frequency, dampingRatio zero or positive");
     return nullptr;
   }
-  Vec2 a, b;
-  Anchors(a, b);
   b2WeldJointDef d;
-  d.bodyA = own.body();
-  d.bodyB = other ? other->body() : sys.groundBody();
-  d.localAnchorA = d.bodyA->GetLocalPoint(B(a));
-  d.localAnchorB = d.bodyB->GetLocalPoint(B(b));
+  FillAnchors(d, own.body(), other ? other->body() : sys.groundBody());
   d.referenceAngle = d.bodyB->GetAngle() - d.bodyA->GetAngle();
-  d.collideConnected = enableCollision;
   if (frequency > 0) b2AngularStiffness(d.stiffness, d.damping, frequency, dampingRatio, d.bodyA, d.bodyB);
   return sys.b2().CreateJoint(&d);
 }
@@ -255,18 +254,12 @@ b2Joint* WheelJoint2D::Create(PhysicsSystem& sys, Rigidbody2D& own, Rigidbody2D*
     JointError(*this, "anchors and suspension angle must be finite");
     return nullptr;
   }
-  Vec2 a, b;
-  Anchors(a, b);
   b2WheelJointDef d;
-  d.bodyA = own.body();
-  d.bodyB = other ? other->body() : sys.groundBody();
-  d.localAnchorA = d.bodyA->GetLocalPoint(B(a));
-  d.localAnchorB = d.bodyB->GetLocalPoint(B(b));
+  FillAnchors(d, own.body(), other ? other->body() : sys.groundBody());
   float ang = suspension.angle * kDeg2Rad;
   Vec2 axis = transform().TransformDirection({std::cos(ang), std::sin(ang)});
   d.localAxisA = d.bodyA->GetLocalVector(B(axis.Normalized()));
   if (d.localAxisA.LengthSquared() < 0.5f) d.localAxisA = {0, 1};
-  d.collideConnected = enableCollision;
   return sys.b2().CreateJoint(&d);
 }
 

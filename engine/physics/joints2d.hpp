@@ -124,6 +124,9 @@ class AnchoredJoint2D : public Joint2D {
   void StructureKey(std::vector<float>& key) const override;
   // World points of both anchors (after auto configuration).
   void Anchors(Vec2& a, Vec2& b);
+  // Bodies and local anchors of a Box2D joint definition, shared by every anchored kind.
+  template <class Def>
+  void FillAnchors(Def& d, b2Body* own, b2Body* other);
 };
 
 class HingeJoint2D : public AnchoredJoint2D {
