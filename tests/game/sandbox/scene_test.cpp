@@ -38,6 +38,8 @@ struct ScriptCase {
   const char* file;
   int frames;
 };
+// Names the case after its script in test listings.
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.file; }
 
 class Scripts : public SandboxScene, public ::testing::WithParamInterface<ScriptCase> {
  protected:

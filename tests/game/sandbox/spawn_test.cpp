@@ -11,6 +11,7 @@ struct TapCase {
   float drag;
   size_t spawned;
 };
+void PrintTo(const TapCase& c, std::ostream* os) { *os << "drag " << c.drag; }
 
 class SpawnTap : public SandboxScene, public ::testing::WithParamInterface<TapCase> {};
 
