@@ -7,7 +7,8 @@
 #
 # Targets: save_store prefs template scene input_script (all by default).
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_WORK_DIR (default
-# $FUZZ_BUILD_DIR/work: the growing corpora and crash inputs).
+# $FUZZ_BUILD_DIR/work: the growing corpora and crash inputs), FUZZ_BUILD_TYPE
+# (default RelWithDebInfo; Debug compiles faster but fuzzes far slower).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT="$PWD"
@@ -29,7 +30,7 @@ done
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 WORK="${FUZZ_WORK_DIR:-$BUILD/work}"
 
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${FUZZ_BUILD_TYPE:-RelWithDebInfo}" \
   -DRAGBOX_FUZZ=ON -DRAGBOX_TESTS=OFF -DRAGBOX_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]/#/fuzz_}"
 
