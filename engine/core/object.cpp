@@ -84,19 +84,7 @@ const Transform::Affine& Transform::WorldMatrix() const {
   l.d = cs * localScale_.y;
   l.t = {localPos_.x, localPos_.y};
   l.z = localPos_.z;
-  if (parent_) {
-    const Affine& p = parent_->WorldMatrix();
-    Affine w;
-    w.a = p.a * l.a + p.c * l.b;
-    w.b = p.b * l.a + p.d * l.b;
-    w.c = p.a * l.c + p.c * l.d;
-    w.d = p.b * l.c + p.d * l.d;
-    w.t = {p.a * l.t.x + p.c * l.t.y + p.t.x, p.b * l.t.x + p.d * l.t.y + p.t.y};
-    w.z = p.z + l.z;
-    world_ = w;
-  } else {
-    world_ = l;
-  }
+  world_ = parent_ ? parent_->WorldMatrix() * l : l;
   dirty_ = false;
   return world_;
 }

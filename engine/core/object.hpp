@@ -203,6 +203,17 @@ class Transform : public Component {
     float a = 1, b = 0, c = 0, d = 1;  // [a c; b d]
     Vec2 t;
     float z = 0;
+    // This transform applied after `l` (parent * child).
+    Affine operator*(const Affine& l) const {
+      Affine w;
+      w.a = a * l.a + c * l.b;
+      w.b = b * l.a + d * l.b;
+      w.c = a * l.c + c * l.d;
+      w.d = b * l.c + d * l.d;
+      w.t = {a * l.t.x + c * l.t.y + t.x, b * l.t.x + d * l.t.y + t.y};
+      w.z = z + l.z;
+      return w;
+    }
   };
   const Affine& WorldMatrix() const;
 

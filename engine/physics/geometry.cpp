@@ -6,16 +6,7 @@
 
 namespace eng::phys {
 
-Affine Multiply(const Affine& p, const Affine& l) {
-  Affine w;
-  w.a = p.a * l.a + p.c * l.b;
-  w.b = p.b * l.a + p.d * l.b;
-  w.c = p.a * l.c + p.c * l.d;
-  w.d = p.b * l.c + p.d * l.d;
-  w.t = {p.a * l.t.x + p.c * l.t.y + p.t.x, p.b * l.t.x + p.d * l.t.y + p.t.y};
-  w.z = p.z + l.z;
-  return w;
-}
+Affine Multiply(const Affine& p, const Affine& l) { return p * l; }
 
 Affine Inverse(const Affine& m) {
   float det = Det(m);

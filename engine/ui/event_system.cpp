@@ -165,6 +165,10 @@ void EventSystem::CancelPress() {
   }
   if (held_ && pointer_.pointerPress)
     ExecuteEvents::Execute<IPointerUpHandler>(pointer_.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+  ClearPress();
+}
+
+void EventSystem::ClearPress() {
   held_ = false;
   pointer_.dragging = false;
   pointer_.eligibleForClick = false;
@@ -296,13 +300,7 @@ void EventSystem::Process() {
         ExecuteEvents::Execute<IEndDragHandler>(pointer_.pointerDrag,
                                                 [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
     }
-    held_ = false;
-    pointer_.dragging = false;
-    pointer_.eligibleForClick = false;
-    pointer_.backgroundPress = false;
-    pointer_.pointerPress = nullptr;
-    pointer_.rawPointerPress = nullptr;
-    pointer_.pointerDrag = nullptr;
+    ClearPress();
   }
 
   if (pointer_.scrollDelta.SqrLength() > 0 && hit)

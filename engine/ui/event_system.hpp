@@ -170,6 +170,8 @@ class EventSystem : public Behaviour {
   template <class H, class F>
   void SendBackground(F&& fn);
   void CancelPress();
+  // Forgets the press, drag and click of the pointer once it is released or cancelled.
+  void ClearPress();
   void UpdateHover(Object* hit);
   PointerEventData pointer_;
   bool held_ = false;
