@@ -117,6 +117,12 @@ struct IRunning {
   virtual bool IsRunning() const = 0;
 };
 
+// Parts of a tank or a witch: a blast neither hurts nor pushes an object that
+// carries this, or whose ancestor does.
+struct IBlastProof {
+  virtual ~IBlastProof() = default;
+};
+
 // The random item unlock's spawner: the eraser hands it touches on its
 // untouchable preview.
 struct IRandomItemSpawner {
