@@ -184,7 +184,12 @@ class World {
   static std::vector<std::string>& BuildOrder();
   // Set by the content module: builds the named scene's objects into the world.
   static std::function<bool(World&, const std::string& name)>& SceneBuilder();
+  // Set by the content module: the problems of the named scene (a missing
+  // file, an unknown component...); empty when it would load cleanly.
+  static std::function<std::vector<std::string>(const std::string& name)>& SceneChecker();
   // Immediate load (outside a frame): clears non-kept objects and builds.
+  // A scene that is missing or would not load cleanly is refused with its
+  // problems in the log, and the current scene stays as it is.
   bool LoadSceneNow(const std::string& name);
 
   // Focus and pause, forwarded to every behaviour.

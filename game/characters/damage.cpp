@@ -15,14 +15,14 @@
 
 namespace game {
 
-RB_REGISTER(HP)
-RB_REGISTER(ArmorPrefab)
+RB_TYPE(HP)
+RB_TYPE(ArmorPrefab)
 static_assert(std::is_base_of_v<ICapExempt, ArmorPrefab>);
-RB_REGISTER(DamageBlink)
-RB_REGISTER(OnCollision)
-RB_REGISTER(BloodLevel)
-RB_REGISTER(bloodEffectsManager)
-RB_REGISTER(Healthbar)
+RB_TYPE(DamageBlink)
+RB_TYPE(OnCollision)
+RB_TYPE(BloodLevel)
+RB_TYPE(bloodEffectsManager)
+RB_TYPE(Healthbar)
 
 namespace {
 // The character controller of the object's parent, when it has one.

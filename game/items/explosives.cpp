@@ -15,14 +15,14 @@
 
 namespace game {
 
-RB_REGISTER(TNT)
-RB_REGISTER(TNTBoom)
-RB_REGISTER(BlastPush)
-RB_REGISTER(TNTFireball)
-RB_REGISTER(Bomb)
-RB_REGISTER(Grenade)
+RB_TYPE(TNT)
+RB_TYPE(TNTBoom)
+RB_TYPE(BlastPush)
+RB_TYPE(TNTFireball)
+RB_TYPE(Bomb)
+RB_TYPE(Grenade)
 static_assert(std::is_base_of_v<IRunning, Grenade>);
-RB_REGISTER(Firework)
+RB_TYPE(Firework)
 
 bool IsExplosive(const eng::Object& o) {
   return o.GetComponent<TNT>() || o.GetComponent<Grenade>() || o.GetComponent<Bomb>() ||

@@ -13,11 +13,11 @@
 
 namespace game {
 
-RB_REGISTER(CameraMovement)
-RB_REGISTER(CameraScroll)
-RB_REGISTER(CameraLock)
-RB_REGISTER(CameraFollow)
-RB_REGISTER(ScreenCollider)
+RB_TYPE(CameraMovement)
+RB_TYPE(CameraScroll)
+RB_TYPE(CameraLock)
+RB_TYPE(CameraFollow)
+RB_TYPE(ScreenCollider)
 
 void PanMainCamera(eng::Vec2 delta, float sensetivity) {
   eng::Camera* cam = eng::Camera::main();

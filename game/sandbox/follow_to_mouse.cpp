@@ -18,7 +18,7 @@
 
 namespace game {
 
-RB_REGISTER(FollowToMouse)
+RB_TYPE(FollowToMouse)
 
 void FollowToMouse::Describe(eng::TypeInfo& t) {
   t.field("maxForce", &FollowToMouse::maxForce);

@@ -8,8 +8,8 @@
 
 namespace game {
 
-RB_REGISTER(PinchZoom)
-RB_REGISTER(ChangeZoom)
+RB_TYPE(PinchZoom)
+RB_TYPE(ChangeZoom)
 
 void PinchZoom::Start() { mainCamera = eng::Camera::main(); }
 

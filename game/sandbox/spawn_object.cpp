@@ -14,9 +14,9 @@
 
 namespace game {
 
-RB_REGISTER(SpawnObject)
-RB_REGISTER(CheckSpawnObject)
-RB_REGISTER(CheckCharactersCount)
+RB_TYPE(SpawnObject)
+RB_TYPE(CheckSpawnObject)
+RB_TYPE(CheckCharactersCount)
 
 void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("createEvent", &SpawnObject::createEvent);

@@ -5,7 +5,7 @@
 
 namespace game {
 
-RB_REGISTER(SwipeInput)
+RB_TYPE(SwipeInput)
 
 SwipeDirection SwipeInput::Classify(eng::Vec2 from, eng::Vec2 to) {
   eng::Vec2 d = (to - from).Normalized();

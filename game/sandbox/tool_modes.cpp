@@ -17,11 +17,11 @@
 
 namespace game {
 
-RB_REGISTER_ABSTRACT(PointerTool)
-RB_REGISTER(Erase)
-RB_REGISTER(Freeze)
-RB_REGISTER(Activator)
-RB_REGISTER(DeleteEverything)
+RB_ABSTRACT_TYPE(PointerTool)
+RB_TYPE(Erase)
+RB_TYPE(Freeze)
+RB_TYPE(Activator)
+RB_TYPE(DeleteEverything)
 
 void PointerTool::Describe(eng::TypeInfo& t) {
   t.field("_exceptionChecker", &PointerTool::_exceptionChecker);

@@ -1,6 +1,6 @@
 // The sandbox scene's data and the input scripts kept beside these tests.
 #include "engine/content/content.hpp"
-#include "engine/runner/input_script.hpp"
+#include "app/runner/input_script.hpp"
 #include "game/sandbox/tab_buttons.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
