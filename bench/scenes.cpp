@@ -9,6 +9,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/items/explosives.hpp"
 
 namespace bench {
 namespace {
@@ -25,13 +26,13 @@ void Wall(eng::World& w, float x, float height) {
   g->AddComponent<eng::BoxCollider2D>()->size = {1, height};
 }
 
-bool Spawn(eng::World& w, const char* templ, eng::Vec2 at) {
+eng::Object* Spawn(eng::World& w, const char* templ, eng::Vec2 at) {
   auto t = eng::Template::Find(templ);
   if (!t) {
     eng::Log::Error(std::string("bench: no template ") + templ);
-    return false;
+    return nullptr;
   }
-  return eng::Instantiate(*t, nullptr, at) != nullptr;
+  return eng::Instantiate(*t, nullptr, at);
 }
 
 void Standing(eng::World& w, int count) {
@@ -115,6 +116,20 @@ void GameScene(eng::World& w) {
   for (int i = 0; i < 12; ++i) Spawn(w, props[i % 4], {-10.0f + i * 1.8f, 9.0f});
 }
 
+// 50 lit TNT rain on 30 standing characters: the fuses end over two
+// seconds, so the run holds the fall, the blasts one after another, the
+// flying limbs and the settling.
+void TntRain(eng::World& w) {
+  Ground(w, 120);
+  Wall(w, -45, 60);
+  Wall(w, 45, 60);
+  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-29.0f + i * 2.0f, 0.05f});
+  for (int i = 0; i < 50; ++i) {
+    eng::Object* tnt = Spawn(w, "TNT", {-29.0f + (i % 25) * 2.4f, 6.0f + (i / 25) * 3.0f});
+    if (auto* fuse = tnt ? tnt->GetComponent<game::TNT>() : nullptr) fuse->Activate(1.0f + 0.04f * static_cast<float>(i));
+  }
+}
+
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S2 200 characters piled in an arena", [](eng::World& w) { Pile(w, 200); }, {.warmup = 100, .steps = 300});
@@ -123,6 +138,7 @@ RB_BENCH_SCENE("S3 S1a + 256 rays + overlap circle r6", [](eng::World& w) { Stan
                 .rawExtra = [](b2World& w) { RawQueries(w, 30 * 3 + 20); }});
 RB_BENCH_SCENE("S4 1,000-block construction + 30 walkers", Construction, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S5 scene Game, 30 characters + props", GameScene, {.warmup = 50, .steps = 1500, .realTimeFactor = true});
+RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 300});
 
 }  // namespace
 }  // namespace bench
