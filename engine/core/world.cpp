@@ -441,6 +441,7 @@ void World::Frame(float realDelta) {
   time.timeSinceLevelLoad += scaled;
 
   RunPendingStarts();
+  for (auto* s : std::vector<System*>(systems_)) s->BeforeUpdate(*this);
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->Update();

@@ -9,7 +9,8 @@
 //      Start pending -> FixedUpdate -> systems' FixedStep (physics: push code
 //      moves, step, write poses back, dispatch buffered contacts) -> routines
 //      waiting for the physics step -> creations/destructions requested meanwhile
-//   4. Update -> routines (frame and timed waits) -> LateUpdate
+//   4. systems' BeforeUpdate (pointer routing) -> Update -> routines (frame
+//      and timed waits) -> LateUpdate
 //   5. systems' LateFrame (cameras, UI layout, drawing)
 //   6. routines waiting for the end of the frame
 //   7. destruction of everything Destroy marked; then a requested scene load
@@ -35,6 +36,8 @@ class System {
   virtual ~System() = default;
   virtual void BeginFrame(World&) {}
   virtual void FixedStep(World&, float dt) {}
+  // After the fixed steps, before the behaviours' Update (the pointer router).
+  virtual void BeforeUpdate(World&) {}
   virtual void LateFrame(World&) {}
   virtual void OnObjectDestroyed(World&, Object&) {}
   virtual void OnSceneUnloaded(World&) {}
