@@ -138,7 +138,7 @@ RB_BENCH_SCENE("S3 S1a + 256 rays + overlap circle r6", [](eng::World& w) { Stan
                 .rawExtra = [](b2World& w) { RawQueries(w, 30 * 3 + 20); }});
 RB_BENCH_SCENE("S4 1,000-block construction + 30 walkers", Construction, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S5 scene Game, 30 characters + props", GameScene, {.warmup = 50, .steps = 1500, .realTimeFactor = true});
-RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 300});
+RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 250});
 
 }  // namespace
 }  // namespace bench

@@ -17,7 +17,7 @@ ORDER_STEP = 10
 HEALTH = {"Torso": 150, "Head": 60, "UpperArm": 60, "LowerArm": 45, "UpperLeg": 70, "LowerLeg": 55}
 # A lower leg takes every step of a walk; only a real fall hurts it.
 MIN_MAGNITUDE = {"LowerLeg": 5}
-BLEED_SPEED = 4
+BLEED_SPEED = 7  # a plain landing from a spawn does not bleed
 # Where each lost part's stump bleeds: on the torso, at the joint, pointing away from it.
 STUMPS = [  # manager field, part, trickle field, position on the torso, rotation
   ("head", "Head", "trickleBloodHead", (0, 0.46), 0),

@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "engine/core/log.hpp"
@@ -52,7 +53,11 @@ Vec2 Random::InsideUnitCircle() {
 
 // ------------------------------------------------------------------- World
 
-World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) { MakeCurrent(); }
+World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) {
+  static std::atomic<uint64_t> worlds{0};
+  id_ = ++worlds;
+  MakeCurrent();
+}
 
 World::~World() {
   // Components' OnDestroy may still reach the world through Current().
