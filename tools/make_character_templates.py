@@ -35,7 +35,7 @@ def kind(name):
 def trickle(name, pos, rot):
   return {"name": name, "position": list(pos), "rotation": rot, "components": [
     {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1, "rateOverTime": 24,
-     "startLifetime": [0.5, 0.9], "startSpeed": [0.6, 1.6], "startSize": [0.05, 0.1], "angle": 18,
+     "startLifetime": [0.3, 0.55], "startSpeed": [0.5, 1.2], "startSize": [0.05, 0.1], "angle": 18,
      "startColor": "#a3121b", "startColor2": "#6d0a10", "gravityModifier": 1, "simulationSpace": "World",
      "maxParticles": 60, "sortingOrder": 40}]}
 

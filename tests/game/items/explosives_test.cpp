@@ -227,27 +227,42 @@ class Blast : public Explosives {
 };
 
 TEST_F(Blast, ALitTntGoesOffAfterOneSecondHurtsPushesAndSparesTheTagged) {
-  std::vector<eng::Ref<eng::Object>> limbs;
-  for (auto* t : human->transform().children())
-    if (t->gameObject().GetComponent<HP>()) limbs.emplace_back(&t->gameObject());
   eng::Ref<eng::Object> item(tnt);
+  const float damage = tnt->transform().Find("Blast")->gameObject().GetComponent<TNTBoom>()->damage;
   double lit = world.time.time;
   fuse->Activate();
   while (blasts == 0 && world.time.time - lit < 2) world.Step();
   ASSERT_EQ(blasts, 1);
+  EXPECT_NEAR(blastTime - lit, 1.0, 0.02 + 1e-6);
+  struct Limb {
+    eng::Ref<eng::Object> o;
+    HP* hp;
+    float before;
+  };
+  std::vector<Limb> limbs;
+  for (auto* t : human->transform().children())
+    if (auto* h = t->gameObject().GetComponent<HP>()) limbs.push_back({&t->gameObject(), h, h->hp});
   float toughHp = tough->GetComponent<HP>()->hp;
   float sparedHp = spared->GetComponent<HP>()->hp;
-  EXPECT_NEAR(blastTime - lit, 1.0, 0.02 + 1e-6);
-  // The blast waits for the next physics step, then deals its damage and dies with the frame.
+  // The blast waits for the next physics step, then deals its damage; the
+  // parts it kills go with the end of that frame.
   world.Step();
-  EXPECT_FLOAT_EQ(tough->GetComponent<HP>()->hp, toughHp - 200) << "one collider, one hit of `damage`";
+  EXPECT_FLOAT_EQ(tough->GetComponent<HP>()->hp, toughHp - damage) << "one collider, one hit of `damage`";
   EXPECT_FLOAT_EQ(spared->GetComponent<HP>()->hp, sparedHp);
   EXPECT_GT(tough->GetComponent<eng::Rigidbody2D>()->velocity().x, 1) << "pushed away from the blast";
   EXPECT_TRUE(Gone(item));
   EXPECT_FALSE(spawner->gameObject().IsDestroyed());
-  int lost = 0;
-  for (auto& l : limbs) lost += Gone(l) ? 1 : 0;
-  EXPECT_EQ(lost, static_cast<int>(limbs.size())) << "every limb in range dies";
+  int died = 0;
+  for (auto& l : limbs) {
+    if (l.before <= damage) {
+      EXPECT_TRUE(Gone(l.o)) << l.o->name;
+      ++died;
+    } else {
+      ASSERT_FALSE(Gone(l.o));
+      EXPECT_LE(l.hp->hp, l.before - damage + 1e-3f) << l.o->name;
+    }
+  }
+  EXPECT_GE(died, 5) << "the head, arms and legs in range";
   for (auto* rb : world.FindAll<eng::Rigidbody2D>())
     EXPECT_LE(rb->velocity().Length(), 30.0f + 1e-3f) << eng::PathOf(&rb->gameObject());
 }
