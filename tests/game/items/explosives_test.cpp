@@ -2,10 +2,15 @@
 // templates: contact damage, armor, losing limbs, the payout, and every
 // explosive from the fuse to the blast and its push.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include "engine/content/content.hpp"
 
 #include "engine/ui/graphic.hpp"
 #include "game/characters/balance.hpp"
+#include "game/characters/character_controller.hpp"
 #include "game/characters/damage.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/effects/sound.hpp"
@@ -395,6 +400,46 @@ TEST_F(Explosives, AFireballGoesOffOnAnyContact) {
 
 TEST_F(Explosives, TheExplosivesPageOffersEveryExplosive) {
   for (const char* name : {"TNT", "Grenade", "Bomb", "Fireball", "Firework"}) EXPECT_NE(ButtonFor(name), nullptr) << name;
+}
+
+TEST_F(Explosives, ALockedPreviewFreezesUprightAndTakesNoHarm) {
+  eng::Object* human = Standing("Human", 0);
+  auto* cc = human->GetComponent<CharacterController>();
+  cc->SetCanFight(false);
+  HP* torso = Hp(human, "Torso");
+  float before = torso->hp;
+  auto* head = Part(human, "Head")->GetComponent<eng::Collider2D>();
+  EXPECT_FALSE(Collision2DExtensions::CanDamageCharacter(head));
+  torso->OnCollisionEnter2D(Hit(40));
+  EXPECT_FLOAT_EQ(torso->hp, before);
+  EXPECT_EQ(cc->body->bodyType, eng::RigidbodyType2D::Static);
+  cc->SetCanFight(true);
+  EXPECT_TRUE(Collision2DExtensions::CanDamageCharacter(head));
+  EXPECT_FALSE(Collision2DExtensions::CanDamageCharacter(Spawn("Crate", {5, 1})->GetComponent<eng::Collider2D>()));
+}
+
+TEST(BlastPlacement, TheValidatorRejectsABlastOnATemplateRoot) {
+  namespace fs = std::filesystem;
+  const std::string before = eng::content::Root();
+  fs::path dir = fs::temp_directory_path() / ("ragbox-blast-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir / "templates");
+  fs::create_directories(dir / "scenes");
+  fs::copy_file(fs::path(before) / "layers.json", dir / "layers.json", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "scenes" / "build.json") << "[]";
+  std::ofstream(dir / "templates" / "Loose.json") << R"({"components": [{"type": "TNT"}, {"type": "TNTBoom"}]})";
+  std::ofstream(dir / "templates" / "Kept.json")
+      << R"({"components": [{"type": "TNT"}], "children": [{"name": "Blast", "components": [{"type": "TNTBoom"}]}]})";
+  eng::content::SetRoot(dir.string());
+  auto errors = eng::content::ValidateAll();
+  eng::content::SetRoot(before);
+  fs::remove_all(dir);
+  int loose = 0, kept = 0;
+  for (auto& e : errors) {
+    loose += e.find("Loose.json") != std::string::npos && e.find("(TNTBoom)") != std::string::npos;
+    kept += e.find("Kept.json") != std::string::npos;
+  }
+  EXPECT_EQ(loose, 1) << ::testing::PrintToString(errors);
+  EXPECT_EQ(kept, 0);
 }
 
 TEST(BlastPushSpeeds, FallOffWithDistanceAndNeverPassTheCap) {
