@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "engine/camera/camera.hpp"
@@ -24,6 +25,7 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::KeyUp, "key_up"},             {ScriptEventType::Wheel, "wheel"},
     {ScriptEventType::TouchBegin, "touch_begin"},   {ScriptEventType::TouchMove, "touch_move"},
     {ScriptEventType::TouchEnd, "touch_end"},       {ScriptEventType::Click, "click"},
+    {ScriptEventType::Signal, "signal"},
 };
 
 bool NeedsPoint(ScriptEventType t) {
@@ -49,6 +51,11 @@ bool ReadVec2(const Json& j, Vec2& out) {
 std::vector<std::pair<int, ClickHandler>>& Handlers() {
   static std::vector<std::pair<int, ClickHandler>> h;
   return h;
+}
+
+std::map<std::string, SignalHandler>& Signals() {
+  static std::map<std::string, SignalHandler> s;
+  return s;
 }
 
 }  // namespace
@@ -79,7 +86,7 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
     ScriptEvent ev;
     for (const auto& item : e.items()) {
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
-      static const char* known[] = {"t", "frame", "type", "screen", "world", "key", "delta", "finger", "button", "path"};
+      static const char* known[] = {"t", "frame", "type", "screen", "world", "key", "delta", "finger", "button", "path", "name"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -146,6 +153,11 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
         return bad("path", "expected the scene path of an object, such as \"Canvas/Button\"");
       ev.path = e["path"].get<std::string>();
     }
+    if (ev.type == ScriptEventType::Signal) {
+      if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+        return bad("name", "expected the name of a game action, such as \"advert_skip\"");
+      ev.name = e["name"].get<std::string>();
+    }
     out.events.push_back(std::move(ev));
   }
   return true;
@@ -211,6 +223,7 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
       case ScriptEventType::TouchMove: in.TouchMove(e.finger, p); break;
       case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p); break;
       case ScriptEventType::Click: DispatchClick(world, e.path); break;
+      case ScriptEventType::Signal: DispatchSignal(world, e.name); break;
     }
   }
 }
@@ -235,6 +248,19 @@ bool DispatchClick(World& world, const std::string& path) {
     if (h && h(*o)) return true;
   Log::Warning("input script: click: nothing clickable at \"" + path + "\"");
   return false;
+}
+
+void RegisterSignalHandler(const std::string& name, SignalHandler handler) { Signals()[name] = std::move(handler); }
+
+bool DispatchSignal(World& world, const std::string& name) {
+  auto it = Signals().find(name);
+  if (it == Signals().end() || !it->second) {
+    Log::Warning("input script: signal: nothing answers \"" + name + "\"");
+    return false;
+  }
+  auto handler = it->second;  // it may register others while it runs
+  handler(world);
+  return true;
 }
 
 }  // namespace eng

@@ -7,7 +7,8 @@
 //    {"t": 1.0, "type": "key_down", "key": "Q"},
 //    {"frame": 50, "type": "wheel", "delta": [0, -1]},
 //    {"frame": 60, "type": "touch_begin", "finger": 0, "screen": [100, 100]},
-//    {"frame": 70, "type": "click", "path": "Canvas/Button"}]
+//    {"frame": 70, "type": "click", "path": "Canvas/Button"},
+//    {"t": 4.0, "type": "signal", "name": "advert_skip"}]
 //
 // "t" is simulated seconds since the run began, "frame" a frame index from 0;
 // an event is due at the first frame whose start time is at or past its "t".
@@ -26,7 +27,7 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -41,6 +42,7 @@ struct ScriptEvent {
   int finger = 0;    // touches
   int button = 0;    // pointer button
   std::string path;  // click target
+  std::string name;  // signal name
 };
 
 struct InputScript {
@@ -75,5 +77,12 @@ using ClickHandler = std::function<bool(Object&)>;
 int RegisterClickHandler(ClickHandler handler);  // returns an id for UnregisterClickHandler
 void UnregisterClickHandler(int id);
 bool DispatchClick(World& world, const std::string& path);
+
+// Named actions a script asks of the game ("signal" events), for what has no
+// pointer gesture of its own. The game registers each name it answers; a
+// later registration of a name replaces the earlier one.
+using SignalHandler = std::function<void(World&)>;
+void RegisterSignalHandler(const std::string& name, SignalHandler handler);
+bool DispatchSignal(World& world, const std::string& name);
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -22,6 +24,9 @@ struct AppOptions {
   std::string dataDir;             // --data-dir DIR (else RAGBOX_DATA_DIR, else XDG)
   bool fullscreen = false;         // --fullscreen
   bool windowed = false;           // --windowed
+  // --service NAME=MODE, in order: how the simulated platform services behave
+  // (the game reads them through eng::ServiceOptions).
+  std::vector<std::pair<std::string, std::string>> services;
 };
 
 }  // namespace eng
