@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
+#include "engine/runner/input_script.hpp"
+#include "game/sandbox/tools.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/economy/money.hpp"
 #include "game/services/tickets.hpp"
@@ -75,6 +78,29 @@ TEST_F(Adverts, ARewardedAdvertClosedEarlyPaysNothing) {
   // The next one loads for the next request.
   Run(mediation().loadSeconds + 0.1);
   EXPECT_TRUE(Ad::RewardedReady());
+}
+
+TEST_F(Adverts, ATapOnTheAdvertCardDoesNotReachTheWorld) {
+  ASSERT_TRUE(world.LoadSceneNow("Game"));
+  StartAds();
+  ASSERT_TRUE(eng::DispatchClick(world, "Canvas/ItemBar/Tabs/tab_misc"));
+  ASSERT_TRUE(eng::DispatchClick(world, "Canvas/ItemBar/Items/Viewport/Props/Crate"));
+  auto* input = eng::InputSystem::Of(world);
+  auto tap = [&] {
+    eng::Vec2 p = Tools::WorldToScreenPoint(eng::Vec3(-3, 3, 0)).xy();
+    input->PointerDown(p);
+    world.Frame(0.02f);
+    input->PointerUp(p);
+    world.Frame(0.02f);
+  };
+  Ad::ShowReward("GiveStars");
+  ASSERT_TRUE(mediation().showing());
+  tap();
+  EXPECT_EQ(Stars(), 0);
+  mediation().Close();
+  world.Frame(0.02f);  // the card goes at the end of a frame
+  tap();
+  EXPECT_EQ(Stars(), 2);
 }
 
 TEST_F(Adverts, AHeldTicketPaysWithoutAnAdvert) {
