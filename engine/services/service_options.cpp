@@ -2,12 +2,18 @@
 
 #include <map>
 
+#include "engine/core/log.hpp"
+
 namespace eng {
 
 namespace {
 std::map<std::string, std::string>& Modes() {
   static std::map<std::string, std::string> m;
   return m;
+}
+std::map<std::string, ServiceSignals::Handler>& Handlers() {
+  static std::map<std::string, ServiceSignals::Handler> h;
+  return h;
 }
 }  // namespace
 
@@ -19,5 +25,18 @@ std::string ServiceOptions::Get(const std::string& name, const std::string& fall
 }
 
 void ServiceOptions::Clear() { Modes().clear(); }
+
+void ServiceSignals::Register(const std::string& name, Handler handler) { Handlers()[name] = std::move(handler); }
+
+bool ServiceSignals::Dispatch(World& world, const std::string& name) {
+  auto it = Handlers().find(name);
+  if (it == Handlers().end() || !it->second) {
+    Log::Warning("input script: signal: nothing answers \"" + name + "\"");
+    return false;
+  }
+  auto handler = it->second;  // it may register others while it runs
+  handler(world);
+  return true;
+}
 
 }  // namespace eng

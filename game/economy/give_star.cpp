@@ -42,8 +42,7 @@ void GiveStar::Give(int count, float x, float y, float distance) {
   if (auto* f = o->GetComponent<FloatingStar>()) f->SetNumber(count);
 }
 
-RB_REGISTER(GiveStar)
-static_assert(std::is_base_of_v<IStarGiver, GiveStar>);
+RB_TYPE(GiveStar)
 
 // --- FloatingStar ----------------------------------------------------------------
 
@@ -93,7 +92,7 @@ void FloatingStar::SetNumber(int n) {
   if (createSound) createSound->CreateAtVolume(SoundVolume(n));
 }
 
-RB_REGISTER(FloatingStar)
+RB_TYPE(FloatingStar)
 
 // --- StarAnimation ----------------------------------------------------------------------
 
@@ -117,6 +116,6 @@ void StarAnimation::FixedUpdate() {
   if ((there.xy() - next).SqrLength() < 1e-10f) eng::Destroy(&gameObject());
 }
 
-RB_REGISTER(StarAnimation)
+RB_TYPE(StarAnimation)
 
 }  // namespace game

@@ -32,7 +32,7 @@ void MoneyText::OnMoneyChanged(int moneyAmount) {
   if (_text) _text->SetText(NumbersConvertor::Convert(moneyAmount));
 }
 
-RB_REGISTER(MoneyText)
+RB_TYPE(MoneyText)
 
 // --- SetMoney ---------------------------------------------------------------------------
 
@@ -40,7 +40,7 @@ void SetMoney::Describe(eng::TypeInfo& t) { t.method("AddMoney", &SetMoney::AddM
 
 void SetMoney::AddMoney(int amount) { StarStorage::Instance().AddStar(amount); }
 
-RB_REGISTER(SetMoney)
+RB_TYPE(SetMoney)
 
 // --- RewardedAdAnimation -------------------------------------------------------------------
 
@@ -83,7 +83,7 @@ void RewardedAdAnimation::SetText(int num) {
   if (text) text->SetText("+" + NumbersConvertor::Convert(num));
 }
 
-RB_REGISTER(RewardedAdAnimation)
+RB_TYPE(RewardedAdAnimation)
 
 // --- StarsAd -----------------------------------------------------------------------------------
 
@@ -143,6 +143,6 @@ void StarsAd::ConfigInitialized() {
   if (n > 0 && rewardedAdAnimation) rewardedAdAnimation->SetText(n);
 }
 
-RB_REGISTER(StarsAd)
+RB_TYPE(StarsAd)
 
 }  // namespace game

@@ -185,7 +185,7 @@ void CreateSound::Play(std::optional<float> volume) {
   lastSoundObject = o;
 }
 
-RB_REGISTER(CreateSound)
+RB_TYPE(CreateSound)
 
 // --- MusicManager --------------------------------------------------------------------
 
@@ -228,7 +228,7 @@ eng::Routine MusicManager::FadeIn() {
   }
 }
 
-RB_REGISTER(MusicManager)
+RB_TYPE(MusicManager)
 
 // --- SoundCooldown ----------------------------------------------------------------------
 
@@ -247,7 +247,7 @@ void SoundCooldown::Update() {
   if (!canPlaySound && world().time.time >= nextSoundTime) canPlaySound = true;
 }
 
-RB_REGISTER(SoundCooldown)
+RB_TYPE(SoundCooldown)
 
 // --- FocusSoundController ------------------------------------------------------------------
 
@@ -259,6 +259,6 @@ void FocusSoundController::OnApplicationPause(bool paused) { eng::AudioListener:
 
 void FocusSoundController::Silence(bool silence) { eng::AudioListener::SetVolume(silence ? 0.0f : 1.0f); }
 
-RB_REGISTER(FocusSoundController)
+RB_TYPE(FocusSoundController)
 
 }  // namespace game

@@ -20,9 +20,6 @@ UiHits RaycastUi(eng::GraphicRaycaster* raycaster, eng::EventSystem* eventSystem
   data.position = Tools::WorldToScreenPoint(eng::Vec3(worldPoint, 0)).xy();
   std::vector<eng::RaycastResult> hits;
   raycaster->Raycast(data, hits);
-  // Interface laid over the scene's own (a full-screen advert) covers the world too.
-  for (auto* other : raycaster->world().FindAll<eng::GraphicRaycaster>())
-    if (other != raycaster) other->Raycast(data, hits);
   for (auto& h : hits) out.objects.push_back(h.gameObject);
   return out;
 }

@@ -96,7 +96,7 @@ eng::Routine AdTimer::Countdown() {
   time = sTime;
 }
 
-RB_REGISTER(AdTimer)
+RB_TYPE(AdTimer)
 
 // --- AdTimeAdd --------------------------------------------------------------------
 
@@ -134,6 +134,6 @@ void AdTimeAdd::AddTime() {
   addTimeEvent.Invoke();
 }
 
-RB_REGISTER(AdTimeAdd)
+RB_TYPE(AdTimeAdd)
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "engine/content/template.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/sprite.hpp"
-#include "engine/runner/input_script.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"
 
@@ -72,19 +71,6 @@ eng::Json ReadConfigFile(const std::string& path, bool mustExist) {
   }
   return j;
 }
-
-// Scripts finish or skip the advert on screen; there is no key for it in the game.
-const bool kSignals = [] {
-  eng::RegisterSignalHandler("advert_finish", [](eng::World&) {
-    if (MediationService::Instance().showing()) MediationService::Instance().Finish();
-    else eng::Log::Warning("advert_finish: no advert on screen");
-  });
-  eng::RegisterSignalHandler("advert_skip", [](eng::World&) {
-    if (MediationService::Instance().showing()) MediationService::Instance().Close();
-    else eng::Log::Warning("advert_skip: no advert on screen");
-  });
-  return true;
-}();
 
 }  // namespace
 
@@ -243,7 +229,7 @@ void AdvertCard::Describe(eng::TypeInfo& t) {
 
 void AdvertCard::Close() { MediationService::Instance().Close(); }
 
-RB_REGISTER(AdvertCard)
+RB_TYPE(AdvertCard)
 
 // --- RemoteConfigService -------------------------------------------------------------------
 
@@ -352,6 +338,17 @@ void ServicesTicker::BeginFrame(eng::World& w) {
   float dt = w.time.unscaledDeltaTime;
   MediationService::Instance().Tick(dt);
   RemoteConfigService::Instance().Tick(dt);
+}
+
+void MediationService::RegisterSignals() {
+  eng::ServiceSignals::Register("advert_finish", [](eng::World&) {
+    if (Instance().showing()) Instance().Finish();
+    else eng::Log::Warning("advert_finish: no advert on screen");
+  });
+  eng::ServiceSignals::Register("advert_skip", [](eng::World&) {
+    if (Instance().showing()) Instance().Close();
+    else eng::Log::Warning("advert_skip: no advert on screen");
+  });
 }
 
 void ServicesTicker::Ensure(eng::World& w) {

@@ -60,6 +60,9 @@ class MediationService {
   // Advances loads and the advert on screen by real seconds.
   void Tick(float realSeconds);
 
+  // Input scripts' "advert_finish" (Finish) and "advert_skip" (Close).
+  static void RegisterSignals();
+
   struct Callbacks {
     std::function<void()> interstitialOpening, interstitialClosed;
     std::function<void()> rewardedLoaded, rewardedOpening, rewardedCompleted;

@@ -12,7 +12,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/runner/headless.hpp"
+#include "app/runner/headless.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"

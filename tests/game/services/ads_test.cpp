@@ -3,7 +3,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/input/input.hpp"
-#include "engine/runner/input_script.hpp"
+#include "app/runner/input_script.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/economy/money.hpp"
