@@ -41,7 +41,7 @@ template <class T>
 class SceneService {
  public:
   T* Get(eng::World& w) {
-    if (eng::Component* c = found_.get(); c && worldId_ == w.id() && c->gameObject().activeInHierarchy())
+    if (eng::Component* c = found_.get(); c && !c->IsDestroyed() && worldId_ == w.id() && c->gameObject().activeInHierarchy())
       if (auto* t = dynamic_cast<T*>(c)) return t;
     if (worldId_ == w.id() && frame_ == w.time.frameCount) return nullptr;
     worldId_ = w.id();

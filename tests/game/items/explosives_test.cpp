@@ -39,6 +39,9 @@ class Explosives : public SandboxScene {
  protected:
   void SetUp() override {
     SandboxScene::SetUp();
+    // The scene's own star giver makes way for the counter.
+    for (IStarGiver* giver : world.FindAll<IStarGiver>(true))
+      if (auto* c = dynamic_cast<eng::Component*>(giver)) world.Destroy(c);
     stars = world.CreateObject("Stars")->AddComponent<CountingStars>();
   }
   eng::Object* Part(eng::Object* character, const char* name) {
