@@ -9,6 +9,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/characters/character_controller.hpp"
 #include "game/sandbox/spawn_object.hpp"
 
 namespace bench {
@@ -40,6 +41,12 @@ void Standing(eng::World& w, int count) {
   float width = count * spacing + 20;
   Ground(w, width);
   for (int i = 0; i < count; ++i) Spawn(w, "Human", {-width / 2 + 10 + i * spacing, 0.05f});
+}
+
+// Standing still: once balanced, their bodies fall asleep.
+void Idle(eng::World& w, int count) {
+  Standing(w, count);
+  for (auto* c : w.FindAll<game::CharacterController>()) c->Idle();
 }
 
 void Pile(eng::World& w, int count) {
@@ -126,6 +133,7 @@ void GameWith(eng::World& w, int characters) {
 
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
+RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
 RB_BENCH_SCENE("S2 200 characters piled in an arena", [](eng::World& w) { Pile(w, 200); }, {.warmup = 100, .steps = 300});
 RB_BENCH_SCENE("S3 S1a + 256 rays + overlap circle r6", [](eng::World& w) { Standing(w, 30); },
                {.ragboxExtra = [](eng::World& w) { RagboxQueries(w, 30 * 3 + 20); },

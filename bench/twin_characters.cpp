@@ -16,6 +16,10 @@ namespace bench {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 // The twin keeps each fixture's layer in its user data.
+float Central(const b2Body* b) {
+  b2Vec2 c = b->GetLocalCenter();
+  return b->GetInertia() - b->GetMass() * b2Dot(c, c);
+}
 int LayerOf(const b2Fixture* f) { return static_cast<int>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 }  // namespace
 
@@ -108,12 +112,13 @@ void TwinCharacters::Step(float dt, int velocityIterations, int positionIteratio
     if (c.balancing) {
       for (auto& l : c.limbs) {
         float r = l.body->GetAngle() * 180.0f / kPi;
+        if (game::Balance::AtRest(r, l.restingRad * 180.0f / kPi, l.body->IsAwake())) continue;
         float to = game::Balance::StepToward(r, l.restingRad * 180.0f / kPi, l.force, dt);
         float d = std::remainder(to - r, 360.0f);
         l.setAngVel = d * kPi / 180.0f / dt;
-        l.body->SetAngularVelocity(l.setAngVel);
+        if (!l.body->IsAwake()) l.body->SetAwake(true);
+        l.body->ApplyAngularImpulse(Central(l.body) * (l.setAngVel - l.body->GetAngularVelocity()), false);
         l.body->SetAngularDamping(0);
-        l.body->SetAwake(true);
         l.moved = true;
       }
     }
@@ -131,7 +136,7 @@ void TwinCharacters::Step(float dt, int velocityIterations, int positionIteratio
     for (auto& l : c.limbs) {
       if (!l.moved) continue;
       l.moved = false;
-      l.body->SetAngularVelocity(l.body->GetAngularVelocity() - l.setAngVel);
+      if (l.body->IsAwake()) l.body->ApplyAngularImpulse(-Central(l.body) * l.setAngVel, false);
       l.body->SetAngularDamping(l.damping);
     }
     c.ground = false;

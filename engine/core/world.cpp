@@ -52,6 +52,11 @@ Vec2 Random::InsideUnitCircle() {
 
 // ------------------------------------------------------------------- World
 
+size_t ComponentRegistryBase::NextSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) { MakeCurrent(); }
 
 World::~World() {
@@ -137,12 +142,14 @@ void World::UpdateEnableState(Component* c) {
   bool want = c->enabled_ && !c->destroyed_ && !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy();
   if (want && !c->enableSent_) {
     c->enableSent_ = true;
+    EnableDelivered(c, true);
     c->OnEnable();
     if (!c->started_ && FastCast<Behaviour>(c)) {
       if (std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end()) pendingStart_.push_back(c);
     }
   } else if (!want && c->enableSent_) {
     c->enableSent_ = false;
+    EnableDelivered(c, false);
     c->OnDisable();
   }
 }
@@ -220,6 +227,7 @@ void World::FlushDestroyed() {
       Object& o = c->gameObject();
       if (c->enableSent_) {
         c->enableSent_ = false;
+        EnableDelivered(c, false);
         c->OnDisable();
       }
       if (c->awoken_) c->OnDestroy();
@@ -258,6 +266,7 @@ void World::DestroyNow(Object* root) {
     for (auto& c : o->components_) {
       if (c->enableSent_) {
         c->enableSent_ = false;
+        EnableDelivered(c.get(), false);
         c->OnDisable();
       }
     }

@@ -43,6 +43,37 @@ int Depth(const Object& o) {
   return d;
 }
 
+// Box2D's velocity setters and SetAwake(true) restart a body's sleep clock
+// even when it is awake. A body steered every step toward where it already is
+// (a balancing limb) must still be able to fall asleep, so an awake body's
+// velocity is changed by an impulse, which leaves the clock alone.
+void SetVelocityKeepingSleep(b2Body* b, b2Vec2 v) {
+  if (b->IsAwake() && b->GetMass() > 0) b->ApplyLinearImpulseToCenter(b->GetMass() * (v - b->GetLinearVelocity()), false);
+  else b->SetLinearVelocity(v);
+}
+void SetSpinKeepingSleep(b2Body* b, float w) {
+  b2Vec2 c = b->GetLocalCenter();
+  float central = b->GetInertia() - b->GetMass() * b2Dot(c, c);
+  if (b->IsAwake() && central > 0) b->ApplyAngularImpulse(central * (w - b->GetAngularVelocity()), false);
+  else b->SetAngularVelocity(w);
+}
+
+// Some behaviour on the collider's object or its body's object may want
+// Stay messages (not yet known to leave the handler empty).
+bool WantsStay(const Collider2D& c, bool trigger) {
+  auto wants = [trigger](const Object& o) {
+    if (o.IsDestroyed()) return false;
+    for (auto& comp : o.components())
+      if (!comp->IsDestroyed())
+        if (auto* b = FastCast<Behaviour>(comp.get()))
+          if (!(trigger ? b->IgnoresTriggerStay() : b->IgnoresCollisionStay())) return true;
+    return false;
+  };
+  if (wants(c.gameObject())) return true;
+  Rigidbody2D* rb = c.attachedRigidbody();
+  return rb && &rb->gameObject() != &c.gameObject() && wants(rb->gameObject());
+}
+
 void Behaviours(Object& o, std::vector<Behaviour*>& out) {
   if (o.IsDestroyed()) return;
   for (auto& c : o.components())
@@ -487,6 +518,7 @@ void PhysicsSystem::BuildFixtures(Collider2D* c, b2Body* body, const Affine& toB
     fd.friction = c->friction;
     fd.restitution = c->bounciness;
     fd.isSensor = c->isTrigger;
+    fd.filter.groupIndex = c->group_;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
     b2CircleShape circle;
     b2PolygonShape poly;
@@ -686,6 +718,7 @@ void PhysicsSystem::PreStep(float dt) {
   for (auto* rb : bodies_) {
     b2Body* b = rb->body_;
     rb->restoreVel_ = rb->restoreAngVel_ = false;
+    rb->wasAwake_ = !b || b->IsAwake();
     if (!b || b->GetType() == b2_staticBody || (rb->constraints_ & 7) == 7) {
       rb->movePos_ = rb->moveRot_ = false;
       continue;
@@ -693,7 +726,7 @@ void PhysicsSystem::PreStep(float dt) {
     if (rb->movePos_) {
       rb->movePos_ = false;
       rb->setVel_ = (rb->moveTarget_ - V(b->GetPosition())) / dt;
-      b->SetLinearVelocity(B(rb->setVel_));
+      SetVelocityKeepingSleep(b, B(rb->setVel_));
       b->SetLinearDamping(0);  // the move must land exactly; damping is back after the step
       rb->restoreVel_ = true;
     }
@@ -701,7 +734,7 @@ void PhysicsSystem::PreStep(float dt) {
       rb->moveRot_ = false;
       float d = mathf::DeltaAngle(b->GetAngle() * kRad2Deg, rb->moveAngle_);
       rb->setAngVel_ = d * kDeg2Rad / dt;
-      b->SetAngularVelocity(rb->setAngVel_);
+      SetSpinKeepingSleep(b, rb->setAngVel_);
       b->SetAngularDamping(0);
       rb->restoreAngVel_ = true;
     }
@@ -717,12 +750,14 @@ void PhysicsSystem::PostStep(float dt) {
     // velocity from before the move does not come back; a move sets the pose,
     // and handing the old spin back after every step of a held move let each
     // step's joint pull pile onto it without end.
+    // A body the step put to sleep holds still: taking the move back out
+    // would wake it.
     if (rb->restoreVel_) {
-      b->SetLinearVelocity(B(V(b->GetLinearVelocity()) - rb->setVel_));
+      if (b->IsAwake()) SetVelocityKeepingSleep(b, B(V(b->GetLinearVelocity()) - rb->setVel_));
       b->SetLinearDamping(rb->applied_.drag);
     }
     if (rb->restoreAngVel_) {
-      b->SetAngularVelocity(b->GetAngularVelocity() - rb->setAngVel_);
+      if (b->IsAwake()) SetSpinKeepingSleep(b, b->GetAngularVelocity() - rb->setAngVel_);
       b->SetAngularDamping(rb->applied_.angularDrag);
     }
     rb->restoreVel_ = rb->restoreAngVel_ = false;
@@ -733,13 +768,20 @@ void PhysicsSystem::WriteBack() {
   if (builtOrderSerial_ != orderSerial_) {
     builtOrderSerial_ = orderSerial_;
     writeOrder_ = bodies_;
-    for (auto* rb : writeOrder_) rb->depth_ = Depth(rb->gameObject());
+    for (auto* rb : writeOrder_) {
+      rb->depth_ = Depth(rb->gameObject());
+      rb->underBody_ = false;
+      for (Object* p = rb->gameObject().parentObject(); p && !rb->underBody_; p = p->parentObject())
+        rb->underBody_ = p->GetComponent<Rigidbody2D>() != nullptr;
+    }
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                      [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->depth_ < b->depth_; });
   }
   for (auto* rb : writeOrder_) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    // Asleep through the whole step: Box2D did not move it, the transform already holds its pose.
+    if (!rb->wasAwake_ && !b->IsAwake() && !rb->underBody_) continue;
     float deg = b->GetAngle() * kRad2Deg;
     if (rb->mirrored()) deg = -deg;
     rb->transform().SetWorldPoseFromPhysics(V(b->GetPosition()), mathf::DeltaAngle(0, deg));
@@ -750,7 +792,7 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   if (!(dt > 0)) return;
   Sync();
   PreStep(dt);
-  begunThisStep_.clear();
+  ++stepSerial_;
   {
     // Measured for the benchmarks and the debug overlay only; nothing simulated reads it.
     auto t0 = std::chrono::steady_clock::now();
@@ -792,10 +834,13 @@ void PhysicsSystem::OnSceneUnloaded(World&) {}
 // ---------------------------------------------------------------- contacts
 
 bool PhysicsSystem::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
+  const int16_t ga = fa->GetFilterData().groupIndex;
+  if (ga != 0 && ga == fb->GetFilterData().groupIndex) return false;
   Collider2D* a = ColliderOf(fa);
   Collider2D* b = ColliderOf(fb);
   if (!a || !b) return true;
   if (!LayersCollide(a->gameObject().layer(), b->gameObject().layer())) return false;
+  if (!a->mayHaveIgnoredPairs_ || !b->mayHaveIgnoredPairs_) return true;
   return !ignored_.count(MakePair(a->id_, b->id_));
 }
 
@@ -835,8 +880,10 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   }
   if (!a->id_) a->Awake();
   if (!b->id_) b->Awake();
+  if (!ignore && a->group_ != 0 && a->group_ == b->group_) DissolveGroup(a->group_);
   Pair p = MakePair(a->id_, b->id_);
   if (ignore) {
+    a->mayHaveIgnoredPairs_ = b->mayHaveIgnoredPairs_ = true;
     ignored_.insert(p);
     ignoredByHi_.insert(Pair{p.hi, p.lo});
   } else {
@@ -847,8 +894,50 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   Refilter(b);
 }
 
+void PhysicsSystem::IgnoreCollisionsWithin(const std::vector<Collider2D*>& cs) {
+  for (auto* c : cs)
+    if (!c) {
+      Log::Error("Physics2D.IgnoreCollisionsWithin: a collider is missing");
+      return;
+    }
+  bool fresh = lastGroup_ > -32767 && std::none_of(cs.begin(), cs.end(), [](Collider2D* c) { return c->group_ != 0; });
+  if (!fresh) {
+    for (size_t i = 0; i < cs.size(); ++i)
+      for (size_t j = i + 1; j < cs.size(); ++j) IgnoreCollision(cs[i], cs[j], true);
+    return;
+  }
+  const int16_t g = --lastGroup_;
+  for (auto* c : cs) {
+    c->group_ = g;
+    for (auto* f : c->fixtures_) {
+      b2Filter filter = f->GetFilterData();
+      filter.groupIndex = g;
+      f->SetFilterData(filter);  // re-filters the contacts it has
+    }
+  }
+}
+
+// Un-ignoring one pair of a group: the group becomes explicit pairs.
+void PhysicsSystem::DissolveGroup(int16_t group) {
+  std::vector<Collider2D*> members;
+  for (auto* c : colliders_)
+    if (c->group_ == group) members.push_back(c);
+  for (auto* c : members) {
+    c->group_ = 0;
+    for (auto* f : c->fixtures_) {
+      b2Filter filter = f->GetFilterData();
+      filter.groupIndex = 0;
+      f->SetFilterData(filter);
+    }
+  }
+  for (size_t i = 0; i < members.size(); ++i)
+    for (size_t j = i + 1; j < members.size(); ++j) IgnoreCollision(members[i], members[j], true);
+}
+
 bool PhysicsSystem::IsIgnored(const Collider2D* a, const Collider2D* b) const {
-  return a && b && ignored_.count(MakePair(a->id_, b->id_));
+  if (!a || !b) return false;
+  if (a->group_ != 0 && a->group_ == b->group_) return true;
+  return ignored_.count(MakePair(a->id_, b->id_)) > 0;
 }
 
 bool PhysicsSystem::Touching(const Collider2D* a, const Collider2D* b) const {
@@ -878,7 +967,7 @@ void PhysicsSystem::OnContact(b2Contact* contact, bool begin) {
     ps.sensor = sensor;
     ps.a = a->id_ < b->id_ ? a : b;
     ps.b = a->id_ < b->id_ ? b : a;
-    begunThisStep_.insert(key);
+    ps.begunInStep = stepSerial_;
   } else {
     auto it = pairs_.find(key);
     if (it == pairs_.end()) return;
@@ -1002,8 +1091,13 @@ void PhysicsSystem::Dispatch(bool withStays) {
   if (!withStays) return;
   std::vector<Pair> keys;
   keys.reserve(pairs_.size());
-  for (auto& [k, ps] : pairs_)
-    if (!begunThisStep_.count(k)) keys.push_back(k);
+  for (auto& [k, ps] : pairs_) {
+    if (ps.begunInStep == stepSerial_) continue;
+    // Most pairs have nobody listening for Stay: skip them without a lookup or a list.
+    Collider2D* a = ps.a.get();
+    Collider2D* b = ps.b.get();
+    if (a && b && (WantsStay(*a, ps.sensor) || WantsStay(*b, ps.sensor))) keys.push_back(k);
+  }
   for (auto& k : keys) {
     auto it = pairs_.find(k);
     if (it == pairs_.end()) continue;

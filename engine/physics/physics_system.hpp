@@ -74,6 +74,7 @@ class PhysicsSystem : public System {
   LayerMask LayerCollisionMask(int layer) const { return {layerMatrix_[layer & 31]}; }
   void SetLayerCollisionMask(int layer, LayerMask mask);
   void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+  void IgnoreCollisionsWithin(const std::vector<Collider2D*>& colliders);
   bool IsIgnored(const Collider2D* a, const Collider2D* b) const;
   // The contact filter's decision for two fixtures.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
@@ -137,6 +138,7 @@ class PhysicsSystem : public System {
     bool sensor = false;
     Ref<Collider2D> a, b;  // a has the lower id
     std::set<b2Contact*> contacts;
+    uint64_t begunInStep = 0;  // stepSerial_ when it began: no Stay in that step
   };
   static Pair MakePair(uint64_t x, uint64_t y) { return x < y ? Pair{x, y} : Pair{y, x}; }
 
@@ -166,6 +168,7 @@ class PhysicsSystem : public System {
   void PurgeCollider(Collider2D* c);
   void SyncCollider(Collider2D* c, bool compositePass);
   void Changed() { ++changeSerial_; }
+  void DissolveGroup(int16_t group);
 
   World& world_;
   std::unique_ptr<b2World> b2_;
@@ -180,8 +183,9 @@ class PhysicsSystem : public System {
   std::vector<Joint2D*> joints_;
   std::vector<ContactEvent> events_;
   std::map<Pair, PairState> pairs_;
-  std::set<Pair> begunThisStep_;
+  uint64_t stepSerial_ = 1;
   uint64_t colliderSerial_ = 0;
+  int16_t lastGroup_ = 0;  // groups are handed out downward from -1
   uint64_t steps_ = 0;
   // Change tracking (see SyncForQuery).
   uint64_t changeSerial_ = 1, syncedSerial_ = 0, syncedStamp_ = 0;

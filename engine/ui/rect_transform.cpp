@@ -361,13 +361,13 @@ void Canvas::GetDrawList(std::vector<Graphic*>& out) const {
 void Canvas::ForceUpdateCanvases(World* w) {
   if (!w) w = World::CurrentOrNull();
   if (!w) return;
-  for (auto* c : w->FindAll<Canvas>())
+  for (auto* c : w->FindEnabled<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder(World& w) {
   std::vector<Canvas*> out;
-  for (auto* c : w.FindAll<Canvas>())
+  for (auto* c : w.FindEnabled<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
     if (a->screenSpace() != b->screenSpace()) return !a->screenSpace();

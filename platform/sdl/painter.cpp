@@ -328,7 +328,7 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
     Renderer* r;
   };
   std::vector<Item> items;
-  for (auto* r : world.FindAll<Renderer>()) {
+  for (auto* r : world.FindEnabled<Renderer>()) {
     if (!r->enabled() || r->forceHidden) continue;
     items.push_back({r->sortingLayerID(), r->sortingOrder, r->transform().position().z, r->gameObject().serial(), r});
   }
