@@ -41,9 +41,12 @@ T* FastCast(Base* p) {
       const std::type_info* type;
       bool is;
     };
-    static thread_local Slot cache[32];
+    // Big enough that the few dozen component classes of a scene rarely
+    // share a slot (a shared slot falls back to dynamic_cast each time).
+    static thread_local Slot cache[128];
     const std::type_info* ti = &typeid(*p);
-    Slot& s = cache[(reinterpret_cast<uintptr_t>(ti) >> 4) & 31];
+    const uintptr_t h = reinterpret_cast<uintptr_t>(ti);
+    Slot& s = cache[((h >> 3) ^ (h >> 10)) & 127];
     if (s.type != ti) {
       s.is = dynamic_cast<T*>(p) != nullptr;
       s.type = ti;

@@ -27,6 +27,10 @@ bool Live(const Component* c) {
   return c && c->enableDelivered() && !c->IsDestroyed() && !c->gameObject().IsDestroyed();
 }
 
+// Asleep in Box2D: it does not move, so its settings are looked at again
+// only in its turn of the rolling check (see PhysicsSystem::Sync).
+bool Resting(const b2Body* b) { return b && b->GetType() != b2_staticBody && !b->IsAwake(); }
+
 bool KeysEqual(const std::vector<float>& a, const std::vector<float>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -578,7 +582,8 @@ void PhysicsSystem::DestroyJoint(Joint2D* j) {
   j->builtOwn_ = j->builtOther_ = nullptr;
 }
 
-void PhysicsSystem::SyncJoint(Joint2D* j) {
+void PhysicsSystem::SyncJoint(Joint2D* j, bool restingTurn) {
+  const bool wasDirty = j->dirty_;
   if (j->dirty_ || j->ownSerial_ != bodySerial_) {
     j->own_ = j->gameObject().GetComponent<Rigidbody2D>();
     j->ownSerial_ = bodySerial_;
@@ -593,10 +598,13 @@ void PhysicsSystem::SyncJoint(Joint2D* j) {
     if (j->joint_) DestroyJoint(j);
     return;
   }
+  b2Body* ob = other ? other->body_ : nullptr;
+  if (j->joint_ && !wasDirty && !restingTurn && Resting(own->body_) && (!ob || Resting(ob)) &&
+      j->builtOwn_ == own->body_ && j->builtOther_ == ob)
+    return;
   std::vector<float>& key = key_;
   key.clear();
   j->StructureKey(key);
-  b2Body* ob = other ? other->body_ : nullptr;
   if (j->joint_ && (!KeysEqual(key, j->builtKey_) || j->builtOwn_ != own->body_ || j->builtOther_ != ob)) DestroyJoint(j);
   if (!j->joint_) {
     j->joint_ = j->Create(*this, *own, other);
@@ -627,22 +635,30 @@ void PhysicsSystem::Sync() {
   if (syncing_ || Locked()) return;
   syncing_ = true;
   syncedStamp_ = Transform::LatestCodeStamp();
+  // Colliders and joints of sleeping bodies have their settings compared
+  // in turns, one in kRestingTurns each sync; moves by code and changes
+  // through setters are still seen at once.
+  ++syncSerial_;
+  auto turn = [this](size_t i) { return (i + syncSerial_) % kRestingTurns == 0; };
   for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   // Members before their composites, which are built from them.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < colliders_.size(); ++i) {
       Collider2D* c = colliders_[i];
-      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1);
+      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1, turn(i));
     }
   for (auto* rb : bodies_)
     if (rb->massDirty_ && rb->body_) ApplyMass(rb);
-  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i]);
+  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i], turn(i));
   syncedSerial_ = changeSerial_;
   syncing_ = false;
 }
 
-void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass) {
+void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass, bool restingTurn) {
   const uint64_t stamp = c->transform().codeStamp();
+  if (!compositePass && !restingTurn && c->synced_ && !c->dirty_ && c->keyStamp_ == stamp &&
+      c->rawTrigger_ == c->isTrigger && c->attachedBody_ && Resting(c->attachedBody_) && Live(c))
+    return;
   // A composite's shape is its members': they tell it when they change.
   rawKey_.clear();
   if (!compositePass) c->ShapeKey(rawKey_);
@@ -811,6 +827,8 @@ void PhysicsSystem::BreakJoints(float dt) {
   float inv = 1.0f / dt;
   for (auto* j : joints_) {
     if (!j->joint_) continue;
+    // A sleeping joint was not solved: its last reaction, from before it slept, held.
+    if (Resting(j->joint_->GetBodyA()) && Resting(j->joint_->GetBodyB())) continue;
     b2Vec2 f = j->joint_->GetReactionForce(inv);
     j->lastReaction_ = V(f);
     j->lastTorque_ = j->joint_->GetReactionTorque(inv);
@@ -1093,10 +1111,14 @@ void PhysicsSystem::Dispatch(bool withStays) {
   keys.reserve(pairs_.size());
   for (auto& [k, ps] : pairs_) {
     if (ps.begunInStep == stepSerial_) continue;
-    // Most pairs have nobody listening for Stay: skip them without a lookup or a list.
     Collider2D* a = ps.a.get();
     Collider2D* b = ps.b.get();
-    if (a && b && (WantsStay(*a, ps.sensor) || WantsStay(*b, ps.sensor))) keys.push_back(k);
+    if (!a || !b) continue;
+    // Sleeping on both sides: nothing to tell (the engine we mimic is silent too).
+    auto awake = [](const Collider2D* c) { return c->attachedBody_ && c->attachedBody_->IsAwake(); };
+    if (!awake(a) && !awake(b)) continue;
+    // Most pairs have nobody listening for Stay: skip them without a lookup or a list.
+    if (WantsStay(*a, ps.sensor) || WantsStay(*b, ps.sensor)) keys.push_back(k);
   }
   for (auto& k : keys) {
     auto it = pairs_.find(k);
