@@ -35,7 +35,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     if (!o.activeInHierarchy()) return;
     bool groupsOk = CanvasGroup::GroupsAllowRaycasts(o);
     for (auto& c : o.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = FastCast<Graphic>(c.get());
       if (!g || g->IsDestroyed() || !g->isActiveAndEnabled()) continue;
       int d = depth++;
       if (g->raycastTarget && groupsOk && g->Raycast(data.position)) hits.push_back({g, d});
