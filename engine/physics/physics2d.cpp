@@ -373,10 +373,11 @@ Collider2D* Physics2D::OverlapCircleAny(Vec2 center, float radius, LayerMask mas
     Collider2D* found = nullptr;
     bool ReportFixture(b2Fixture* f) override {
       Collider2D* c = PhysicsSystem::ColliderOf(f);
-      if (!Accept(*s, c, mask)) return true;
+      // The caller's test first: it is cheaper than the exact overlap.
+      if (!Accept(*s, c, mask) || (*accept && !(*accept)(c))) return true;
       bool overlaps = circle.m_radius > 0 ? b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())
                                           : f->TestPoint(xf.p);
-      if (!overlaps || (*accept && !(*accept)(c))) return true;
+      if (!overlaps) return true;
       found = c;
       return false;
     }
