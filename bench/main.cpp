@@ -14,6 +14,7 @@
 
 #include "bench/harness.hpp"
 #include "bench/twin_characters.hpp"
+#include "game/register_types.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -114,6 +115,7 @@ void RunScene(const Scene& sc, int stepsOverride) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  game::RegisterTypes();
   int steps = 0;
   std::string filter;
   for (int i = 1; i < argc; ++i) {

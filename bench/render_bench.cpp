@@ -12,6 +12,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/content/template.hpp"
+#include "game/register_types.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 #include "platform/sdl/painter.hpp"
@@ -38,6 +39,7 @@ const char* kNames[] = {"crate", "ball", "barrel", "human_head", "zombie_torso"}
 }  // namespace
 
 int main() {
+  game::RegisterTypes();
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   if (!r) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/template.hpp"
-#include "engine/runner/state_dump.hpp"
+#include "app/runner/state_dump.hpp"
 #include "tests/game/characters/character_world.hpp"
 
 namespace game::testing {
