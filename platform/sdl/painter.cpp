@@ -113,11 +113,26 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
   if (sprites_.size() > 600) {  // a long zoom session must not hoard rasters
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
+    opaque_.clear();
   }
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
     tex = SDL_CreateTextureFromSurface(r_, surf);
+    bool opaque = surf->format->BytesPerPixel == 4 && surf->format->Amask != 0 && SDL_LockSurface(surf) == 0;
+    if (opaque) {
+      const Uint32 amask = surf->format->Amask;
+      for (int y = 0; y < surf->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x)
+          if ((row[x] & amask) != amask) {
+            opaque = false;
+            break;
+          }
+      }
+      SDL_UnlockSurface(surf);
+    }
+    if (opaque && tex) opaque_.insert(tex);
     SDL_FreeSurface(surf);
   } else {
     Log::Warning("sprite \"" + s.name + "\" could not be rasterised: " + SDL_GetError());
@@ -245,6 +260,8 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
     // (sky, hills, ground: many screens wide when zoomed in) is cut to the
     // screen first, so only the part that shows is scaled.
     if (flip == 0 && std::fabs(std::remainder(angle, 360.0f)) < 1e-3f) {
+      // An opaque raster at full alpha is copied, not blended: the renderer's fast stretch.
+      SDL_SetTextureBlendMode(tex, col.a == 255 && opaque_.count(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_Rect whole{0, 0, 0, 0};
       SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
       const SDL_Rect& from = src ? *src : whole;
@@ -264,8 +281,10 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
       } else {
         SDL_RenderCopyF(r_, tex, src, &dst);
       }
-    } else
+    } else {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
     return true;
   };
 
