@@ -105,7 +105,10 @@ Object* World::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void World::OnComponentAdded(Component* c) {
-  if (auto* b = FastCast<Behaviour>(c)) behaviours_.push_back(b);
+  if (auto* b = FastCast<Behaviour>(c)) {
+    b->hooks_ = b->DeclaredHooks();
+    behaviours_.push_back(b);
+  }
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(Ref<Component>(c));
     return;
@@ -397,7 +400,9 @@ void World::FixedStepOnce(float dt) {
   RunPendingStarts();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->FixedUpdate();
+    if (b && (b->hooks_ & Behaviour::kFixedUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->FixedUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->FixedStep(*this, dt);
   time.fixedTime += dt;
@@ -453,12 +458,16 @@ void World::Frame(float realDelta) {
   for (auto* s : std::vector<System*>(systems_)) s->BeforeUpdate(*this);
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->Update();
+    if (b && (b->hooks_ & Behaviour::kUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->Update();
   }
   routines_->ResumeFrame();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->LateUpdate();
+    if (b && (b->hooks_ & Behaviour::kLateUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->LateUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->LateFrame(*this);
   routines_->ResumeEndOfFrame();
