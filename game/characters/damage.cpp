@@ -34,14 +34,30 @@ bool LockedPreview(const eng::Object& o) {
   auto* cc = ParentCharacter(o);
   return cc && !cc->CanFight();
 }
-// The scene's star giver or sound gate, from the world's registry of enabled
-// components: every hit of a pile asks, and a scan of the scene per hit
-// would cost more than the physics step.
+// The scene's one star giver or sound gate, looked for at most once a frame
+// while there is none: every hit of a pile asks, and a scan of the whole
+// scene per hit costs more than the physics step.
 template <class T>
-T* SceneService(eng::World& w) {
-  auto all = w.FindEnabled<T>();
-  return all.empty() ? nullptr : all.front();
-}
+class SceneService {
+ public:
+  T* Get(eng::World& w) {
+    if (eng::Component* c = found_.get(); c && !c->IsDestroyed() && worldId_ == w.id() && c->gameObject().activeInHierarchy())
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (worldId_ == w.id() && frame_ == w.time.frameCount) return nullptr;
+    worldId_ = w.id();
+    frame_ = w.time.frameCount;
+    T* t = w.FindFirst<T>();
+    found_ = t ? dynamic_cast<eng::Component*>(t) : nullptr;
+    return t;
+  }
+
+ private:
+  eng::Ref<eng::Component> found_;
+  uint64_t worldId_ = 0;
+  uint64_t frame_ = 0;
+};
+SceneService<IStarGiver> g_stars;
+SceneService<SoundCooldown> g_soundGate;
 
 std::string Number(float v) {
   char buf[32];
@@ -112,7 +128,7 @@ void HP::Damage(float damage) {
 
 void HP::Pay(int stars) {
   if (stars <= 0) return;
-  if (auto* giver = SceneService<IStarGiver>(world())) giver->Give(stars, transform().position().xy(), 1);
+  if (auto* giver = g_stars.Get(world())) giver->Give(stars, transform().position().xy(), 1);
 }
 
 eng::Routine HP::DieAtEndOfFrame() {
@@ -150,7 +166,7 @@ void DamageBlink::Start() {
 
 void DamageBlink::TakeDamage(float damage) {
   if (damage >= kBlinkDamage) StartCoroutine(Blink());
-  auto* cooldown = SceneService<SoundCooldown>(world());
+  auto* cooldown = g_soundGate.Get(world());
   if (cooldown && cooldown->canPlaySound) {
     cooldown->StartSoundCooldown();
     if (createSound) createSound->Create();
