@@ -162,6 +162,7 @@ RB_BENCH_SCENE("Game 200 characters", [](eng::World& w) { GameWith(w, 200); },
                {.warmup = 150, .steps = 300, .prepare = LoadGame});
 RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
                {.warmup = 200, .steps = 300, .prepare = LoadGame});
+RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 150});
 
 }  // namespace
 }  // namespace bench
