@@ -95,7 +95,7 @@ void HP::OnCollisionEnter2D(const eng::Collision2D& c) {
   float m = c.relativeVelocity.Length();
   if (m < minMagnitude) return;
   Damage(m);
-  if (m > kStarSpeed && !hideMoney && !dead_) Pay(1);
+  if (m > kStarSpeed && !hideMoney) Pay(1);
 }
 
 void HP::Damage(float damage) {

@@ -3,10 +3,12 @@
 // world's walls. A few hundred blasts in every test run;
 // RAGBOX_BLAST_SOAK=10000 runs the long one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "app/runner/headless.hpp"
@@ -14,8 +16,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/services/prefs.hpp"
+#include "engine/services/user_data.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/items/explosives.hpp"
+#include "game/persistence/save_and_load.hpp"
 #include "game/sandbox/spawn_object.hpp"
 
 namespace {
@@ -30,6 +35,20 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
   int blasts = 300;
   if (const char* s = std::getenv("RAGBOX_BLAST_SOAK")) blasts = std::max(1, std::atoi(s));
   eng::Log::SetCapacity(500);
+  // Every hit pays stars and the balance is saved at once: into a folder of the run's own.
+  std::string dir = (std::filesystem::temp_directory_path() / ("ragbox-blasts-" + std::to_string(::getpid()))).string();
+  eng::UserData::SetOverride(dir);
+  eng::PlayerPrefs::ResetForTests();
+  game::SaveAndLoad::ResetForTests(dir);
+  struct Restore {
+    std::string dir;
+    ~Restore() {
+      game::SaveAndLoad::ResetForTests("");
+      eng::PlayerPrefs::ResetForTests();
+      eng::UserData::SetOverride("");
+      std::filesystem::remove_all(dir);
+    }
+  } restore{dir};
   eng::World world;
   world.MakeCurrent();
   eng::AppOptions app;
@@ -93,8 +112,8 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
   }
   check(blasts);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%d blasts in %.1f s (%.2f ms each) among %zu bodies on average\n", blasts, seconds,
-              1000 * seconds / blasts, bodies / std::max(1, blasts / 10));
+  std::printf("%d blasts in %.1f s (%.2f ms each) among %zu bodies on average, %zu objects at the end\n", blasts,
+              seconds, 1000 * seconds / blasts, bodies / std::max(1, blasts / 10), world.Objects().size());
   for (auto& f : failures) ADD_FAILURE() << f;
 }
 
