@@ -104,7 +104,7 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
     }
     world.Step(std::uniform_int_distribution<int>(1, 4)(rng));
     // Keep the pile up: blasts take characters apart faster than one lands.
-    if (world.FindAll<game::PlayerBehaviourController>().size() < 12) pile();
+    if (b % 5 == 4 && world.FindAll<game::PlayerBehaviourController>().size() < 12) pile();
     if (b % 10 == 9) {
       check(b);
       bodies += world.FindAll<eng::Rigidbody2D>().size();
