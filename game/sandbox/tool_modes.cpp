@@ -143,6 +143,7 @@ void Freeze::FreezeRig(eng::Rigidbody2D* rb, eng::Vec2 point) {
     } else if (c == body::kNone) {
       body::SetConstraints(*rb, body::kFreezeAll);
     }
+    world().bus().Publish(BodyFrozen{rb, c});
   }
   freezedEvent.Invoke(point);
 }
