@@ -13,6 +13,8 @@
 namespace game {
 
 RB_REGISTER(UndoHistory)
+RB_REGISTER(UndoStashed)
+static_assert(std::is_base_of_v<ICapExempt, UndoStashed>);
 
 void UndoHistory::Describe(eng::TypeInfo& t) {
   t.field("depth", &UndoHistory::depth);
@@ -120,6 +122,12 @@ void UndoHistory::Awake() {
     if (replaying_ || !e.item) return;
     auto step = std::make_unique<SpawnStep>();
     step->slot = SlotFor(e.item);
+    // The spawner applies the cap before it announces the spawn: one action.
+    if (!done_.empty() && done_.back().capped && done_.back().frame == world().time.frameCount) {
+      done_.back().steps.push_back(std::move(step));
+      done_.back().capped = false;
+      return;
+    }
     Push(std::move(step), false);
   }));
   subs_.push_back(bus.Subscribe<ItemErased>([this](const ItemErased& e) {
@@ -222,6 +230,7 @@ std::unique_ptr<UndoHistory::Stash> UndoHistory::Take(eng::Object* o, bool alrea
   }
 
   eng::Object* copy = world().Instantiate(*o, storeT);
+  copy->AddComponent<UndoStashed>();
   s->copy = copy;
   // The copy stands in for the original from now on in every step that names it.
   std::vector<eng::Object*> copies;
@@ -263,6 +272,7 @@ bool UndoHistory::Put(Stash& s) {
     if (link.jointIndex < static_cast<int>(joints.size()))
       joints[static_cast<size_t>(link.jointIndex)]->connectedBody = bo->GetComponent<eng::Rigidbody2D>();
   }
+  if (auto* mark = copy->GetComponent<UndoStashed>()) world().Destroy(mark);
   s.copy.reset();
   return true;
 }
@@ -280,6 +290,7 @@ void UndoHistory::OnErased(eng::Object* item, bool clearAll, bool byCap) {
     return;
   }
   Push(std::move(step), clearAll);
+  done_.back().capped = byCap;
 }
 
 void UndoHistory::Push(std::unique_ptr<Step> step, bool joinable) {

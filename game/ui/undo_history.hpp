@@ -20,8 +20,17 @@
 
 #include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
+#include "game/catalogue/capabilities.hpp"
 
 namespace game {
+
+// Marks a copy kept by the undo history: the item cap counts inactive items
+// too, and a kept copy is no item of the sandbox until it is put back.
+class UndoStashed : public eng::Component, public ICapExempt {
+  RB_COMPONENT(UndoStashed, eng::Component)
+ public:
+  static void Describe(eng::TypeInfo&) {}
+};
 
 class UndoHistory : public eng::Behaviour {
   RB_COMPONENT(UndoHistory, eng::Behaviour)
@@ -85,6 +94,7 @@ class UndoHistory : public eng::Behaviour {
     std::vector<std::unique_ptr<Step>> steps;
     uint64_t frame = 0;
     bool joinable = false;  // a clear-all still collecting its items this frame
+    bool capped = false;    // begun by the item cap, whose spawn is published after it
   };
 
   SlotPtr SlotFor(eng::Object* o);
