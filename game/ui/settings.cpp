@@ -123,10 +123,16 @@ void Settings::Apply(eng::World& world) const {
   mixer.userVolume = masterVolume;
   mixer.SetGroupVolume("Music", musicVolume);
   mixer.SetGroupVolume("Effects", effectsVolume);
-  switch (language) {
-    case LanguageChoice::English: eng::Device::SetSystemLanguage(eng::SystemLanguage::English); break;
-    case LanguageChoice::Russian: eng::Device::SetSystemLanguage(eng::SystemLanguage::Russian); break;
-    default: eng::Device::SetSystemLanguage(std::nullopt); break;
+  // The player's choice stands in for the system's language; "System" gives
+  // back only an override this code made, never one the runner or a test set.
+  static bool overriding = false;
+  if (language != LanguageChoice::System) {
+    eng::Device::SetSystemLanguage(language == LanguageChoice::Russian ? eng::SystemLanguage::Russian
+                                                                       : eng::SystemLanguage::English);
+    overriding = true;
+  } else if (overriding) {
+    eng::Device::SetSystemLanguage(std::nullopt);
+    overriding = false;
   }
   auto& display = eng::DisplaySettings::Main();
   if (!display.fullscreenFromCommandLine) display.fullscreen = fullscreen;

@@ -155,7 +155,7 @@ void UndoHistory::Awake() {
     bool moved = false;
     for (auto& p : dragStart_) {
       eng::Object* o = p.slot->object.get();
-      if (!o) continue;
+      if (!o || !o->activeInHierarchy()) continue;  // undone while it was carried
       Pose end{p.slot, o->transform().position().xy(), o->transform().rotation()};
       moved = moved || eng::Vec2::Distance(end.position, p.position) > 0.01f ||
               std::fabs(eng::mathf::DeltaAngle(end.rotation, p.rotation)) > 0.5f;
