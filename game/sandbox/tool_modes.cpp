@@ -32,7 +32,7 @@ void PointerTool::Describe(eng::TypeInfo& t) {
 }
 
 void PointerTool::Update() {
-  _coolDown -= eng::Time::deltaTime();
+  _coolDown -= eng::Time::unscaledDeltaTime();  // the player's hand keeps its pace while the game is paused or slowed
   if (_coolDown > 0) return;
   if (eng::Input::GetMouseButton(0)) {
     FindRig(Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy());

@@ -150,7 +150,8 @@ void PauseMenu::Change(const std::function<void(Settings&)>& edit) {
 
 // Building -------------------------------------------------------------------------
 
-eng::Object* PauseMenu::Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size) {
+eng::Object* PauseMenu::Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size, const char* titleEn,
+                              const char* titleRu) {
   eng::Object* screen = UiObject(world(), name, parent);
   Stretch(screen);
   auto* dim = screen->AddComponent<eng::Image>();
@@ -163,6 +164,10 @@ eng::Object* PauseMenu::Panel(eng::Transform* parent, const std::string& name, e
   img->sprite = eng::Sprite::Find("panel");
   img->type = eng::ImageType::Sliced;
   img->color = kPanel;
+  eng::Text* title = MakeText(&panel->transform(), "Title", {0, size.y / 2 - 45}, {size.x - 60, 50}, 36,
+                              eng::TextAnchor::MiddleCenter);
+  title->fontStyle = eng::FontStyle::Bold;
+  Translate(title, titleEn, titleRu);
   screen->SetActive(false);
   return screen;
 }
@@ -236,12 +241,9 @@ void PauseMenu::BuildHud(eng::Transform* root) {
 }
 
 void PauseMenu::BuildMenu(eng::Transform* root) {
-  eng::Object* screen = Panel(root, "PauseMenu", {420, 380});
+  eng::Object* screen = Panel(root, "PauseMenu", {420, 380}, "Paused", "Пауза");
   menu_ = screen;
   eng::Transform* panel = screen->transform().Find("Panel");
-  eng::Text* title = MakeText(panel, "Title", {0, 135}, {380, 50}, 36, eng::TextAnchor::MiddleCenter);
-  title->fontStyle = eng::FontStyle::Bold;
-  Translate(title, "Paused", "Пауза");
   struct Entry {
     const char* name;
     const char* en;
@@ -330,12 +332,9 @@ void PauseMenu::ChoiceRow(eng::Transform* panel, const char* key, float y, const
 }
 
 void PauseMenu::BuildSettings(eng::Transform* root) {
-  eng::Object* screen = Panel(root, "SettingsMenu", {800, 640});
+  eng::Object* screen = Panel(root, "SettingsMenu", {800, 640}, "Settings", "Настройки");
   settingsMenu_ = screen;
   eng::Transform* panel = screen->transform().Find("Panel");
-  eng::Text* title = MakeText(panel, "Title", {0, 275}, {700, 50}, 34, eng::TextAnchor::MiddleCenter);
-  title->fontStyle = eng::FontStyle::Bold;
-  Translate(title, "Settings", "Настройки");
   float y = 210;
   const float dy = -52;
   VolumeRow(panel, Settings::kMasterVolume, y, "Master volume", "Общая громкость", &Settings::masterVolume);

@@ -55,7 +55,10 @@ class PauseMenu : public eng::Behaviour {
     const char* english;
     const char* russian;
   };
-  eng::Object* Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size);
+  // A screen: a dim layer over everything, holding its own pause while open,
+  // and a titled panel in its middle.
+  eng::Object* Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size, const char* titleEn,
+                     const char* titleRu);
   eng::Object* MakeButton(eng::Transform* parent, const std::string& name, eng::Vec2 at, eng::Vec2 size,
                           std::function<void()> onClick, eng::Color color);
   eng::Text* MakeText(eng::Transform* parent, const std::string& name, eng::Vec2 at, eng::Vec2 size, int fontSize,

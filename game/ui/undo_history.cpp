@@ -47,32 +47,22 @@ void DestroyCopy(UndoHistory::Stash& s) {
 
 // Steps -------------------------------------------------------------------------
 
-struct SpawnStep : UndoHistory::Step {
+// An object's coming (a spawn) or going (an erase): undoing one does the other.
+struct PresenceStep : UndoHistory::Step {
+  bool came = true;  // a spawn; false for an erase
   UndoHistory::SlotPtr slot;
   std::unique_ptr<UndoHistory::Stash> stash;
-  ~SpawnStep() override {
+  ~PresenceStep() override {
     if (stash) DestroyCopy(*stash);
   }
-  void Undo(UndoHistory& h) override {
+  void TakeOut(UndoHistory& h) {
     if (eng::Object* o = slot->object.get()) stash = h.Take(o, false);
   }
-  void Redo(UndoHistory& h) override {
+  void PutBack(UndoHistory& h) {
     if (stash && h.Put(*stash)) stash.reset();
   }
-};
-
-struct EraseStep : UndoHistory::Step {
-  UndoHistory::SlotPtr slot;
-  std::unique_ptr<UndoHistory::Stash> stash;
-  ~EraseStep() override {
-    if (stash) DestroyCopy(*stash);
-  }
-  void Undo(UndoHistory& h) override {
-    if (stash && h.Put(*stash)) stash.reset();
-  }
-  void Redo(UndoHistory& h) override {
-    if (eng::Object* o = slot->object.get()) stash = h.Take(o, false);
-  }
+  void Undo(UndoHistory& h) override { came ? TakeOut(h) : PutBack(h); }
+  void Redo(UndoHistory& h) override { came ? PutBack(h) : TakeOut(h); }
 };
 
 struct FreezeStep : UndoHistory::Step {
@@ -120,7 +110,7 @@ void UndoHistory::Awake() {
   auto& bus = world().bus();
   subs_.push_back(bus.Subscribe<ItemSpawned>([this](const ItemSpawned& e) {
     if (replaying_ || !e.item) return;
-    auto step = std::make_unique<SpawnStep>();
+    auto step = std::make_unique<PresenceStep>();
     step->slot = SlotFor(e.item);
     // The spawner applies the cap before it announces the spawn: one action.
     if (!done_.empty() && done_.back().capped && done_.back().frame == world().time.frameCount) {
@@ -278,7 +268,8 @@ bool UndoHistory::Put(Stash& s) {
 }
 
 void UndoHistory::OnErased(eng::Object* item, bool clearAll, bool byCap) {
-  auto step = std::make_unique<EraseStep>();
+  auto step = std::make_unique<PresenceStep>();
+  step->came = false;
   step->stash = Take(item, true);
   step->slot = step->stash->slot;
   // A clear-all is one action however many items it takes; an item the cap

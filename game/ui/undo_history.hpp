@@ -88,8 +88,7 @@ class UndoHistory : public eng::Behaviour {
   };
 
  private:
-  friend struct SpawnStep;
-  friend struct EraseStep;
+  friend struct PresenceStep;
   struct Entry {
     std::vector<std::unique_ptr<Step>> steps;
     uint64_t frame = 0;

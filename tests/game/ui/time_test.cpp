@@ -41,6 +41,22 @@ TEST_F(UiScene, PausedBodiesDoNotMoveWhileTheInterfaceWorks) {
   EXPECT_NE(PoseOf(crate).position, before.position);
 }
 
+// The player's hand keeps its pace while the game stands still: the eraser's
+// pause between erases runs in real time.
+TEST_F(UiScene, TheToolsKeepWorkingWhilePaused) {
+  eng::Ref<eng::Object> a = Spawn("Crate", {-1, 3});
+  eng::Ref<eng::Object> b = Spawn("Crate", {1, 3});
+  world.Step();
+  time->SetPaused(true);
+  mode->Choose(kErase);
+  Down({-1, 3});
+  EXPECT_FALSE(a);
+  Move({1, 3});
+  world.Step(16);
+  EXPECT_FALSE(b);
+  Up({1, 3});
+}
+
 TEST_F(UiScene, ASingleStepAdvancesExactlyOnePhysicsStep) {
   eng::Object* crate = Spawn("Crate", {0, 6});
   world.Step(10);
