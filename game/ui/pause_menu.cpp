@@ -14,7 +14,7 @@
 
 namespace game {
 
-RB_REGISTER(PauseMenu)
+RB_TYPE(PauseMenu)
 
 void PauseMenu::Describe(eng::TypeInfo& t) {
   t.field("canvas", &PauseMenu::canvas);

@@ -11,8 +11,8 @@
 
 namespace game {
 
-RB_REGISTER(TimeControls)
-RB_REGISTER(PauseWhileOpen)
+RB_TYPE(TimeControls)
+RB_TYPE(PauseWhileOpen)
 
 void TimeControls::Describe(eng::TypeInfo& t) {
   t.field("spaceKeyPauses", &TimeControls::spaceKeyPauses);

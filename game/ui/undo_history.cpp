@@ -12,8 +12,8 @@
 
 namespace game {
 
-RB_REGISTER(UndoHistory)
-RB_REGISTER(UndoStashed)
+RB_TYPE(UndoHistory)
+RB_TYPE(UndoStashed)
 static_assert(std::is_base_of_v<ICapExempt, UndoStashed>);
 
 void UndoHistory::Describe(eng::TypeInfo& t) {

@@ -21,7 +21,8 @@ class Ticker : public Behaviour {
     timerDone = true;
   }
 };
-RB_REGISTER(Ticker)
+RB_TYPE(Ticker)
+const bool kTickerRegistered = (RegisterTypes<Ticker>(), true);
 
 TEST(TimeClaims, TheGameRunsOnlyWhenNoClaimIsLeft) {
   TimeClaims claims;

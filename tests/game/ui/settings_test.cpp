@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
-#include "engine/runner/input_script.hpp"
+#include "app/runner/input_script.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "tests/game/ui/ui_fixture.hpp"
 

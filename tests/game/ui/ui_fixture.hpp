@@ -8,7 +8,7 @@
 #include "engine/services/device.hpp"
 #include "engine/services/display.hpp"
 #include "engine/services/prefs.hpp"
-#include "engine/runner/input_script.hpp"
+#include "app/runner/input_script.hpp"
 #include "engine/services/user_data.hpp"
 #include "game/ui/pause_menu.hpp"
 #include "game/ui/time_controls.hpp"
