@@ -1,10 +1,10 @@
 #!/bin/bash
 # Time control, undo and the pause menu: a crate paused mid-fall and stepped
-# a frame at a time, a throw in slow motion, a clear undone, then the menu and
-# the settings in both languages with the volumes changed. Writes
-# 05-paused-midfall.png, 05-stepped.png, 05-slow-throw.png, 05-cleared.png,
-# 05-undone.png, 05-menu.png, 05-settings-en.png, 05-settings-ru.png and
-# 05-menu-ru.png.
+# a frame at a time, a thrown one stepped in flight, a clear undone, a throw
+# in slow motion, then the menu and the settings in both languages with the
+# volumes changed. Writes 05-*.png (paused-midfall, stepped, stepped-throw,
+# before-clear, cleared, undone, slow-throw, menu, settings-en, settings-ru,
+# menu-ru) and the stored prefs.json.
 cd "$(dirname "$0")" && source ./lib.sh
 # The time and undo row, top right: pause, clock, step, undo, redo, menu.
 PAUSE="886 75"; RATE="954 75"; STEP="1022 75"; UNDO="1090 75"; MENU="1226 75"
@@ -17,15 +17,20 @@ shot 05-paused-midfall
 for _ in 1 2 3 4 5 6; do xdotool key period; sleep 0.15; done   # six single steps
 shot 05-stepped
 click $PAUSE 1.5                                # resume; it lands
-click $RATE 0.3; click $RATE 0.3                # 0.25x
-drag 400 530 700 300 6                          # throw the left crate up and right
-sleep 0.4; shot 05-slow-throw
-click $RATE 0.3                                 # back to 1x
-sleep 2
+drag 400 535 470 440 15; click $PAUSE 0.3       # throw the left crate and pause it in flight
+for _ in 1 2 3 4 5 6 7 8; do xdotool key period; sleep 0.1; done
+shot 05-stepped-throw
+click $PAUSE 2                                  # resume; it lands
+shot 05-before-clear
 click 1225 200 0.6                              # the bin clears everything
 shot 05-cleared
 click $UNDO 0.8                                 # one undo brings it all back
 shot 05-undone
+click $RATE 0.3; click $RATE 0.3                # 0.25x
+drag 640 535 720 440 15                         # throw the middle crate up and right
+sleep 0.4; shot 05-slow-throw
+click $RATE 0.3                                 # back to 1x: it flies as fast as the hand moved in real time
+sleep 1
 xdotool key Escape; sleep 0.5
 shot 05-menu
 click 640 394 0.5                               # Settings
