@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/display.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ui/time_controls.hpp"
 #include "game/ui/undo_history.hpp"
@@ -100,8 +101,10 @@ void PauseMenu::Update() {
   auto& display = eng::DisplaySettings::Main();
   if (display.fullscreen != wasFullscreen_) {
     wasFullscreen_ = display.fullscreen;
-    if (!display.fullscreenFromCommandLine && settings_.fullscreen != display.fullscreen)
+    if (!display.fullscreenFromCommandLine && settings_.fullscreen != display.fullscreen) {
       Change([&](Settings& s) { s.fullscreen = display.fullscreen; });
+      eng::PlayerPrefs::Save();
+    }
   }
 }
 
@@ -111,6 +114,7 @@ void PauseMenu::Open() {
 }
 
 void PauseMenu::Close() {
+  if (settingsMenu_ && settingsMenu_->activeSelf()) eng::PlayerPrefs::Save();
   if (settingsMenu_) settingsMenu_->SetActive(false);
   if (menu_) menu_->SetActive(false);
 }
@@ -126,6 +130,7 @@ void PauseMenu::OpenSettings() {
 }
 
 void PauseMenu::CloseSettings() {
+  eng::PlayerPrefs::Save();
   if (menu_) menu_->SetActive(true);
   if (settingsMenu_) settingsMenu_->SetActive(false);
 }
@@ -143,7 +148,9 @@ void PauseMenu::Quit() {
 void PauseMenu::Change(const std::function<void(Settings&)>& edit) {
   edit(settings_);
   settings_.Apply(world());
-  settings_.Save();
+  // Written to disk when the settings close (and on exit), not on every
+  // frame a slider is dragged.
+  settings_.Store();
   wasFullscreen_ = eng::DisplaySettings::Main().fullscreen;
   RefreshTexts();
 }

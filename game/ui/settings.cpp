@@ -106,6 +106,11 @@ Settings Settings::Load() {
 }
 
 void Settings::Save() const {
+  Store();
+  PlayerPrefs::Save();
+}
+
+void Settings::Store() const {
   PlayerPrefs::SetFloat(kMasterVolume, masterVolume);
   PlayerPrefs::SetFloat(kMusicVolume, musicVolume);
   PlayerPrefs::SetFloat(kEffectsVolume, effectsVolume);
@@ -115,7 +120,6 @@ void Settings::Save() const {
   PlayerPrefs::SetInt(kBloodOn, bloodOn ? 1 : 0);
   PlayerPrefs::SetInt(kShowFps, showFps ? 1 : 0);
   PlayerPrefs::SetInt(kFrameCap, frameCap);
-  PlayerPrefs::Save();
 }
 
 void Settings::Apply(eng::World& world) const {

@@ -51,7 +51,9 @@ struct Settings {
 
   // From the preferences, each value checked on its own.
   static Settings Load();
-  // Into the preferences, written to disk at once.
+  // Into the preferences (in memory; PlayerPrefs::Save writes the file).
+  void Store() const;
+  // Stored and written to disk at once.
   void Save() const;
   // To the mixer, the interface language, the window and every canvas of the world.
   void Apply(eng::World& world) const;

@@ -84,6 +84,21 @@ TEST_F(UiScene, ADamagedValueFallsBackAloneAndSaysSo) {
   EXPECT_FALSE(Logged("\"EffectsVolume\""));
 }
 
+TEST_F(UiScene, QuitClosesTheGameFromTheHubAndLeavesALevelForIt) {
+  menu->hubScene = "Elsewhere";  // as in a level: Quit goes back to the hub
+  menu->Open();
+  world.Step();
+  Click("Canvas/PauseMenu/Panel/Quit");
+  EXPECT_FALSE(menu->opened());
+  EXPECT_FALSE(eng::DisplaySettings::Main().quitRequested);
+  EXPECT_EQ(world.sceneName(), "Game") << "an unknown hub keeps the scene";
+  menu->hubScene = "Game";  // in the hub itself Quit closes the game
+  menu->Open();
+  world.Step();
+  Click("Canvas/PauseMenu/Panel/Quit");
+  EXPECT_TRUE(eng::DisplaySettings::Main().quitRequested);
+}
+
 // The headless runner's scripts reach every control: keys and clicks by path.
 TEST_F(UiScene, AnInputScriptDrivesTheMenuAndTheClock) {
   eng::InputScript script;
