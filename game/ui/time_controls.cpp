@@ -7,7 +7,6 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/sprite.hpp"
-#include "game/catalogue/events.hpp"
 
 namespace game {
 
@@ -23,19 +22,7 @@ void TimeControls::Describe(eng::TypeInfo& t) {
   t.method("StepOnce", &TimeControls::StepOnce);
 }
 
-void TimeControls::Awake() {
-  auto& bus = world().bus();
-  subs_.push_back(bus.Subscribe<AdvertOpened>([this](const AdvertOpened&) {
-    advert_ = world().timeClaims().Claim("advert");
-  }));
-  subs_.push_back(bus.Subscribe<AdvertClosed>([this](const AdvertClosed&) { advert_.Release(); }));
-}
-
-void TimeControls::OnDestroy() {
-  subs_.clear();
-  pause_.Release();
-  advert_.Release();
-}
+void TimeControls::OnDestroy() { pause_.Release(); }
 
 void TimeControls::Update() {
   using eng::Input::GetKey;

@@ -3,10 +3,9 @@
 // steps, and the claims adverts and pausing screens hold on it (see
 // engine/core/time_claims.hpp). Paused means physics, routines and game-time
 // timers stand still; the interface, the camera and sounds already playing
-// go on.
+// go on. An advert holds its own claim (the advertising facade takes it).
 #include <string>
 
-#include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/time_claims.hpp"
 #include "engine/ui/graphic.hpp"
@@ -25,7 +24,6 @@ class TimeControls : public eng::Behaviour {
   static constexpr float kRates[] = {1.0f, 0.5f, 0.25f};
 
   static void Describe(eng::TypeInfo& t);
-  void Awake() override;
   void OnDestroy() override;
   void Update() override;
 
@@ -40,8 +38,6 @@ class TimeControls : public eng::Behaviour {
  private:
   void Refresh();
   eng::TimeClaim pause_;
-  eng::TimeClaim advert_;
-  std::vector<eng::Subscription> subs_;
   int shownPaused_ = -1;
   float shownRate_ = -1;
 };

@@ -106,12 +106,12 @@ TEST_F(UiScene, HalfSpeedMakesAFallTakeTwiceTheFrames) {
 
 TEST_F(UiScene, EveryPauseHoldsItsOwnClaim) {
   Key(eng::KeyCode::Space);
-  world.bus().Publish(AdvertOpened{true, "unlock"});
+  eng::TimeClaim advert = world.timeClaims().Claim("advert");
   Key(eng::KeyCode::Escape);
   EXPECT_EQ(world.timeClaims().Owners(), (std::vector<std::string>{"player", "advert", "menu"}));
   Key(eng::KeyCode::Space);
   EXPECT_TRUE(world.timeClaims().paused());
-  world.bus().Publish(AdvertClosed{true, true, "unlock"});
+  advert.Release();
   EXPECT_TRUE(world.timeClaims().paused()) << "the menu still holds the game";
   Key(eng::KeyCode::Escape);
   EXPECT_FALSE(world.timeClaims().paused());
