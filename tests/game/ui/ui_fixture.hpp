@@ -10,6 +10,8 @@
 #include "engine/services/prefs.hpp"
 #include "app/runner/input_script.hpp"
 #include "engine/services/user_data.hpp"
+#include "game/economy/star_storage.hpp"
+#include "game/persistence/save_and_load.hpp"
 #include "game/ui/pause_menu.hpp"
 #include "game/ui/time_controls.hpp"
 #include "game/ui/undo_history.hpp"
@@ -32,6 +34,8 @@ class UiScene : public SandboxScene {
     dataDir = FreshDataDir();
     eng::UserData::SetOverride(dataDir);
     eng::PlayerPrefs::ResetForTests();
+    SaveAndLoad::ResetForTests(dataDir);
+    StarStorage::ResetForTests();
     SandboxScene::SetUp();
     time = world.FindFirst<TimeControls>();
     undo = world.FindFirst<UndoHistory>();

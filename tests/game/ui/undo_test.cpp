@@ -85,6 +85,8 @@ TEST_F(UiScene, SpawnsFreezesAndDragsUndoInOrder) {
   eng::Subscription sub = world.bus().Subscribe<ItemSpawned>([&](const ItemSpawned&) { ++spawnedEvents; });
   eng::Object* crate = Spawn("Crate", {0, 1});
   world.Step(60);  // at rest on the ground
+  int stars = StarStorage::Instance().GetStar();
+  ASSERT_GT(stars, 0) << "the spawn paid";
   eng::Vec2 rest = crate->transform().position().xy();
   size_t beforeDrag = undo->undoCount();
   // Drag it up and let go.
@@ -108,6 +110,8 @@ TEST_F(UiScene, SpawnsFreezesAndDragsUndoInOrder) {
   Ctrl(eng::KeyCode::Y);
   ASSERT_EQ(Spawned(), 1u);
   EXPECT_EQ(spawnedEvents, 1) << "a redone spawn is no new spawn: no event, no reward";
+  world.Step(60);
+  EXPECT_EQ(StarStorage::Instance().GetStar(), stars) << "undo and redo never touch the stars";
 }
 
 TEST_F(UiScene, TheHistoryIsAtLeastFiftyDeep) {
