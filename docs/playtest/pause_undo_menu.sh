@@ -11,7 +11,7 @@ PAUSE="886 75"; RATE="954 75"; STEP="1022 75"; UNDO="1090 75"; MENU="1226 75"
 start_game
 click 204 28; click 50 100                      # the crates
 click 400 547; click 900 547 0.6                # two on the ground
-click 640 200 0.25                              # a third, dropped from high up
+click 780 240 0.25                              # a third, dropped from high up
 click $PAUSE 0.5                                # paused mid-fall
 shot 05-paused-midfall
 for _ in 1 2 3 4 5 6; do xdotool key period; sleep 0.15; done   # six single steps
@@ -27,7 +27,7 @@ shot 05-cleared
 click $UNDO 0.8                                 # one undo brings it all back
 shot 05-undone
 click $RATE 0.3; click $RATE 0.3                # 0.25x
-drag 640 535 720 440 15                         # throw the middle crate up and right
+drag 780 535 860 440 15                         # throw the middle crate up and right
 sleep 0.4; shot 05-slow-throw
 click $RATE 0.3                                 # back to 1x: it flies as fast as the hand moved in real time
 sleep 1
