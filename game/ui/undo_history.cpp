@@ -38,6 +38,43 @@ eng::Object* ItemOf(eng::Object* o) {
   return item;
 }
 
+// Pairs an original with its copy, part by part, in the order Instantiate
+// copies them (the transform, then every live component that can be made).
+void Replaces(const eng::Object& original, eng::Object& copy, std::unordered_map<const void*, void*>& out) {
+  auto add = [&out](const eng::Lifetime* from, eng::Lifetime* to) {
+    out[from] = to;
+    out[dynamic_cast<const void*>(from)] = to;
+  };
+  add(&original, &copy);
+  add(&original.transform(), &copy.transform());
+  std::vector<eng::Component*> made;
+  for (auto& c : copy.components())
+    if (c.get() != &copy.transform()) made.push_back(c.get());
+  size_t next = 0;
+  for (auto& c : original.components()) {
+    if (c.get() == &original.transform() || c->IsDestroyed() || !c->Type().create) continue;
+    if (next < made.size()) add(c.get(), made[next++]);
+  }
+}
+
+// Points the references that parts of `item` held to destroyed originals at
+// their copies. Each component's settings go through a scratch copy, so
+// lists are never read while they are being rewritten.
+void PointBackAt(eng::Object& item, const std::unordered_map<const void*, void*>& replaces) {
+  eng::CloneMap keep, back;
+  keep.remapGone = back.remapGone = true;
+  back.map = replaces;
+  std::vector<eng::Component*> parts;
+  item.GetComponentsInChildren(parts, true);
+  for (eng::Component* c : parts) {
+    const eng::TypeInfo& type = c->Type();
+    if (!type.create || c->IsDestroyed()) continue;
+    std::unique_ptr<eng::Component> scratch(type.create());
+    eng::CopyFields(type, scratch.get(), c, keep);
+    eng::CopyFields(type, c, scratch.get(), back);
+  }
+}
+
 void DestroyCopy(UndoHistory::Stash& s) {
   if (eng::Object* c = s.copy.get()) c->world().Destroy(c);
   s.copy.reset();
@@ -226,6 +263,7 @@ std::unique_ptr<UndoHistory::Stash> UndoHistory::Take(eng::Object* o, bool alrea
   std::vector<eng::Object*> copies;
   Preorder(copy, copies);
   for (size_t i = 0; i < originals.size() && i < copies.size(); ++i) {
+    Replaces(*originals[i], *copies[i], s->replaces);
     auto it = slots_.find(originals[i]);
     if (it == slots_.end()) continue;
     if (auto slot = it->second.lock()) {
@@ -263,6 +301,7 @@ bool UndoHistory::Put(Stash& s) {
       joints[static_cast<size_t>(link.jointIndex)]->connectedBody = bo->GetComponent<eng::Rigidbody2D>();
   }
   if (auto* mark = copy->GetComponent<UndoStashed>()) world().Destroy(mark);
+  PointBackAt(*ItemOf(copy), s.replaces);
   s.copy.reset();
   return true;
 }

@@ -5,8 +5,9 @@
 // It listens on the world's bus. An erased item is copied, inactive, into a
 // hidden store under this object just before the eraser's destruction takes
 // the original at the end of the frame; undoing puts the copy back where the
-// original hung, with every declared setting (health, frozen state...) and
-// the joints that tied it to the rest of its character. Runtime state a
+// original hung, with every declared setting (health, frozen state...), the
+// joints that tied it to the rest of its character and the references the
+// rest of the character held to it (its body, its ground checks). Runtime state a
 // component wants back beyond its settings comes through its OnCloned.
 //
 // Undo never touches stars, unlocks or purchases: it only moves objects in
@@ -73,6 +74,11 @@ class UndoHistory : public eng::Behaviour {
       SlotPtr body;
     };
     std::vector<JointLink> links;
+    // The originals' addresses (objects, transforms, components) and their
+    // copies: references the rest of its item held to the originals are
+    // pointed at the copies when they come back (a character's torso, its
+    // ground checks...).
+    std::unordered_map<const void*, void*> replaces;
     // Its pose relative to the body its own joint hangs on, so a limb comes
     // back on its character even when the character moved meanwhile.
     SlotPtr anchorBody;

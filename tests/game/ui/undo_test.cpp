@@ -1,5 +1,7 @@
 // Undo and redo of the sandbox's actions.
 #include "engine/physics/joints2d.hpp"
+#include "game/characters/character_controller.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
 #include "game/catalogue/events.hpp"
 #include "tests/game/ui/ui_fixture.hpp"
 
@@ -48,6 +50,35 @@ TEST_F(UiScene, AnUndoneEraseBringsTheLimbBackJointedToItsCharacter) {
   EXPECT_EQ(human->transform().childCount(), limbs - 1) << "redo erases it again";
   Ctrl(eng::KeyCode::Y);  // nothing left to redo
   EXPECT_EQ(human->transform().childCount(), limbs - 1);
+}
+
+// What the character itself holds on to comes back too: its body (the torso)
+// and the feet it checks the ground with.
+TEST_F(UiScene, AnUndoneEraseGivesTheCharacterItsOwnReferencesBack) {
+  eng::Object* human = Spawn("Human", {0, 0.2f});
+  if (!human) GTEST_SKIP() << "no Human template in this build";
+  world.Step(5);
+  auto* controller = human->GetComponent<CharacterController>();
+  auto* behaviour = human->GetComponent<PlayerBehaviourController>();
+  ASSERT_TRUE(controller && behaviour && controller->body && behaviour->groundChecks.size() >= 2);
+  for (const char* limb : {"LowerLegFront", "Torso"}) {
+    eng::Transform* t = human->transform().Find(limb);
+    ASSERT_NE(t, nullptr) << limb;
+    // As the eraser does it (the torso lies under the arms, out of a tap's reach).
+    world.bus().Publish(ItemErased{&t->gameObject(), t->position().xy(), ItemErased::Cause::Eraser});
+    world.Destroy(&t->gameObject());
+    world.Step();
+    ASSERT_EQ(human->transform().Find(limb), nullptr) << limb;
+    Ctrl(eng::KeyCode::Z);
+    eng::Transform* back = human->transform().Find(limb);
+    ASSERT_NE(back, nullptr) << limb;
+    EXPECT_TRUE(behaviour->groundChecks[0]) << limb;
+    EXPECT_EQ(behaviour->groundChecks[0].get(), human->transform().Find("LowerLegFront/Foot")) << limb;
+    EXPECT_EQ(controller->body.get(), human->transform().Find("Torso")->gameObject().GetComponent<eng::Rigidbody2D>())
+        << limb;
+  }
+  world.Step(50);  // and it goes on without trouble
+  EXPECT_FALSE(human->IsDestroyed());
 }
 
 TEST_F(UiScene, AnUndoneClearBringsEverythingBackWithItsFrozenState) {
