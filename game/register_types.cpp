@@ -1,6 +1,7 @@
 #include "game/register_types.hpp"
 
 #include "game/characters/register_types.hpp"
+#include "game/construction/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
@@ -14,6 +15,7 @@ void RegisterTypes() {
   characters::RegisterTypes();
   items::RegisterTypes();
   sandbox::RegisterTypes();
+  construction::RegisterTypes();
 }
 
 }  // namespace game
