@@ -198,7 +198,7 @@ bool Block::WhileHeld(FollowToMouse& hand) {
   if (!(speed > 1 && speed < 6)) return false;
   auto* connector = GetComponent<BlockConnector>();
   if (!connector || connector->parentObject || !enableBuild) return false;
-  eng::Vec2 here = rb->position();
+  eng::Vec2 here = transform().position().xy();
   for (Block* target : BlocksInBox(here + boxOffset, _boxSize, 0)) {
     if (&target->gameObject() == &gameObject()) continue;
     auto* targetConnector = target->GetComponent<BlockConnector>();
