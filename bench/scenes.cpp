@@ -103,7 +103,7 @@ void Construction(eng::World& w) {
   constexpr int kWide = 100, kHigh = 10;
   std::vector<game::BlockConnector*> blocks;
   for (int i = 0; i < kWide * kHigh; ++i) {
-    eng::Object* b = eng::Instantiate(*t, nullptr, {-50.0f + (i % kWide) + 0.5f, 0.5f + (i / kWide)});
+    eng::Object* b = eng::Instantiate(*t, nullptr, eng::Vec2{-50.0f + (i % kWide) + 0.5f, 0.5f + (i / kWide)});
     blocks.push_back(b ? b->GetComponent<game::BlockConnector>() : nullptr);
   }
   for (int i = 1; i < kWide * kHigh; ++i) {
