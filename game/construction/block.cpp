@@ -48,22 +48,27 @@ std::vector<Block*> BlocksInBox(eng::Vec2 center, eng::Vec2 size, float angle) {
   return out;
 }
 
-// A wheel joint of a block that gives up its body goes to the holder, on
-// the same point and the same wheel.
+// A copy of a wheel joint on another body's object `to`, holding the same
+// wheel at the same point (the joint's own object `from` gives its frame).
+void CopyWheelJoint(const eng::WheelJoint2D& wj, const eng::Object& from, eng::Object& to) {
+  auto* moved = to.AddComponent<eng::WheelJoint2D>();
+  moved->suspension = wj.suspension;
+  moved->suspension.angle = wj.suspension.angle + from.transform().rotation() - to.transform().rotation();
+  moved->useMotor = wj.useMotor;
+  moved->motor = wj.motor;
+  moved->enableCollision = wj.enableCollision;
+  moved->breakForce = wj.breakForce;
+  moved->breakTorque = wj.breakTorque;
+  moved->connectedBody = wj.connectedBody;
+  moved->autoConfigureConnectedAnchor = false;
+  moved->anchor = to.transform().InverseTransformPoint(from.transform().TransformPoint(wj.anchor));
+  moved->connectedAnchor = wj.connectedAnchor;
+}
+
+// A wheel joint of a block that gives up its body goes to the holder.
 void MoveWheelJoints(eng::Object& block, eng::Object& holder) {
   for (auto* wj : block.GetComponents<eng::WheelJoint2D>()) {
-    auto* moved = holder.AddComponent<eng::WheelJoint2D>();
-    moved->suspension = wj->suspension;
-    moved->suspension.angle = wj->suspension.angle + block.transform().rotation() - holder.transform().rotation();
-    moved->useMotor = wj->useMotor;
-    moved->motor = wj->motor;
-    moved->enableCollision = wj->enableCollision;
-    moved->breakForce = wj->breakForce;
-    moved->breakTorque = wj->breakTorque;
-    moved->connectedBody = wj->connectedBody;
-    moved->autoConfigureConnectedAnchor = false;
-    moved->anchor = holder.transform().InverseTransformPoint(block.transform().TransformPoint(wj->anchor));
-    moved->connectedAnchor = wj->connectedAnchor;
+    CopyWheelJoint(*wj, block, holder);
     wj->SetEnabled(false);
     block.world().Destroy(wj);
   }
@@ -240,7 +245,6 @@ void BlockConnector::SetParent(BlockConnector* target) {
     target->SetParent(this);
     return;
   }
-  Block* me = GetComponent<Block>();
   Block* them = target->GetComponent<Block>();
   eng::Object* holder = theirs;
   bool fresh = !holder;
@@ -268,7 +272,6 @@ void BlockConnector::SetParent(BlockConnector* target) {
     DropBody(*o);
   }
   if (fresh) body::SetConstraints(*holder->GetComponent<eng::Rigidbody2D>(), body::kFreezeAll);
-  (void)me;
 }
 
 // ------------------------------------------------------------ BlockParent
@@ -323,18 +326,7 @@ bool BlockParent::WhileHeld(FollowToMouse& hand) {
     Block* anchor = Block::AnchorFor(target);
     eng::Object& otherHolder = other->gameObject();
     // The wheels of this construction ride on with the one it joins.
-    for (auto* wj : gameObject().GetComponents<eng::WheelJoint2D>()) {
-      auto* moved = otherHolder.AddComponent<eng::WheelJoint2D>();
-      moved->suspension = wj->suspension;
-      moved->suspension.angle += transform().rotation() - otherHolder.transform().rotation();
-      moved->useMotor = wj->useMotor;
-      moved->motor = wj->motor;
-      moved->enableCollision = wj->enableCollision;
-      moved->connectedBody = wj->connectedBody;
-      moved->autoConfigureConnectedAnchor = false;
-      moved->anchor = otherHolder.transform().InverseTransformPoint(transform().TransformPoint(wj->anchor));
-      moved->connectedAnchor = wj->connectedAnchor;
-    }
+    for (auto* wj : gameObject().GetComponents<eng::WheelJoint2D>()) CopyWheelJoint(*wj, gameObject(), otherHolder);
     std::vector<eng::Ref<Block>> blocks = childBlocks;
     for (auto& ref : blocks) {
       Block* b = ref.get();

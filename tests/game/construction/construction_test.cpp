@@ -280,6 +280,21 @@ TEST_F(Blocks, AWheelBlockKeepsItsWheelOnTheConstruction) {
   EXPECT_LT(eng::Vec2::Distance(wheelPos, blockPos + eng::Vec2{0, -0.5f}), 0.35f);
 }
 
+TEST_F(SandboxScene, ToolsLoadScenesByNameAgainAndInBuildOrder) {
+  Tools::LoadNextScene();
+  world.Step();
+  EXPECT_EQ(world.sceneName(), "CharacterTest") << "the scene after Game in build order";
+  Tools::ReloadScene();
+  world.Step();
+  EXPECT_EQ(world.sceneName(), "CharacterTest");
+  Tools::LoadScene("Game");
+  world.Step();
+  EXPECT_EQ(world.sceneName(), "Game");
+  Tools::LoadScene("NoSuchScene");
+  world.Step();
+  EXPECT_EQ(world.sceneName(), "Game") << "an unknown scene keeps the current one";
+}
+
 // The one big construction: built block by block, it stands frozen, and
 // freed it falls as one body and comes to rest without the solver blowing up.
 TEST_F(Blocks, AThousandBlockConstructionFallsAsOneBody) {
