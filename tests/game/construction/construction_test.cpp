@@ -23,6 +23,16 @@ class StarProbe : public eng::Behaviour, public IStarGiver {
 };
 RB_TYPE(StarProbe)
 
+// Stands in for a limb's health.
+class DamageProbe : public eng::Behaviour, public IDamageable {
+  RB_COMPONENT(DamageProbe, eng::Behaviour)
+ public:
+  static void Describe(eng::TypeInfo&) {}
+  std::vector<float> hits;
+  void Damage(float damage) override { hits.push_back(damage); }
+};
+RB_TYPE(DamageProbe)
+
 class Blocks : public SandboxScene {
  protected:
   void SetUp() override {
@@ -278,6 +288,24 @@ TEST_F(Blocks, AWheelBlockKeepsItsWheelOnTheConstruction) {
   eng::Vec2 wheelPos = wheel->transform().position().xy();
   eng::Vec2 blockPos = w->transform().position().xy();
   EXPECT_LT(eng::Vec2::Distance(wheelPos, blockPos + eng::Vec2{0, -0.5f}), 0.35f);
+}
+
+TEST_F(Blocks, ADeadlyBlockKillsWhatEverHasHealthOnTouch) {
+  eng::Object* spikes = world.CreateObject("Spikes");
+  spikes->transform().SetPosition(eng::Vec3{0, 3, 0});
+  spikes->AddComponent<eng::BoxCollider2D>()->size = {3, 1};
+  spikes->AddComponent<CollisionDestroyBlock>();
+  auto drop = [&](const char* name, float x) {
+    eng::Object* o = world.CreateObject(name);
+    o->transform().SetPosition(eng::Vec3{x, 4.5f, 0});
+    o->AddComponent<eng::Rigidbody2D>();
+    o->AddComponent<eng::BoxCollider2D>()->size = {0.5f, 0.5f};
+    return o;
+  };
+  auto* limb = drop("Limb", -0.8f)->AddComponent<DamageProbe>();
+  drop("Crate", 0.8f);
+  world.Step(60);
+  EXPECT_EQ(limb->hits, (std::vector<float>{CollisionDestroyBlock::kDamage})) << "once, when the touch begins";
 }
 
 TEST_F(SandboxScene, ToolsLoadScenesByNameAgainAndInBuildOrder) {
