@@ -33,6 +33,14 @@ class DamageProbe : public eng::Behaviour, public IDamageable {
 };
 RB_TYPE(DamageProbe)
 
+// Stands in for the TNT of a TNT block.
+class ExplosiveProbe : public eng::Behaviour, public IExplosive {
+  RB_COMPONENT(ExplosiveProbe, eng::Behaviour)
+ public:
+  static void Describe(eng::TypeInfo&) {}
+};
+RB_TYPE(ExplosiveProbe)
+
 class Blocks : public SandboxScene {
  protected:
   void SetUp() override {
@@ -89,6 +97,17 @@ TEST_F(Blocks, APlacedBlockLandsOnItsCellCentreFrozen) {
   EXPECT_EQ(g->gameObject().name, "Construction #1");
   EXPECT_EQ(g->BlocksInConstruction, 1);
   EXPECT_FALSE(eng::Log::Contains("\xEF\xBF\xBD")) << "a search that finds nothing tells nothing";
+}
+
+TEST_F(Blocks, AnExplosiveBlockJoinsNoGroup) {
+  eng::Object* o = world.CreateObject("TNT block", &spawner->transform());
+  o->transform().SetPosition(eng::Vec3{0.5f, 3.5f, 0});
+  o->AddComponent<ExplosiveProbe>();
+  o->AddComponent<eng::BoxCollider2D>();
+  o->AddComponent<Block>();
+  world.Step(8);
+  EXPECT_EQ(o->GetComponent<BlockController>(), nullptr);
+  EXPECT_TRUE(world.FindAll<ConstructionBehaviour>(true).empty());
 }
 
 TEST_F(SandboxScene, ABlockOfTheFirstSecondGetsNoController) {
