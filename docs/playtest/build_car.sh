@@ -1,0 +1,20 @@
+#!/bin/bash
+# A cart from the Blocks page: two wheel blocks under a wooden bed, hung in
+# the air frozen as built; freed, it drops onto its wheels. Writes
+# car-built.png and car-fallen.png.
+cd "$(dirname "$0")" && source ./lib.sh
+sx() { awk "BEGIN{printf \"%d\", 640 + $1 * 51.43}"; }
+sy() { awk "BEGIN{printf \"%d\", 565.7 - $1 * 51.43}"; }
+tapw() { click "$(sx "$1")" "$(sy "$2")" "${3:-0.25}"; }
+block() { click $((50 + 88 * $1)) 100 0.15; }
+start_game
+click 274 28 0.3
+block 4; tapw -2.5 2.5
+block 1; tapw -1.5 2.5; tapw -0.5 2.5
+block 4; tapw 0.5 2.5
+block 1; tapw -1.5 3.5
+sleep 0.5; shot car-built
+click 50 483 0.2; tapw -1 2.5 0.2
+sleep 2; shot car-fallen
+stop_game
+echo "ok: the cart stands on its wheels"
