@@ -2,14 +2,10 @@
 # Blocks from the Blocks page: a tower with a TNT block in it, a bridge on
 # two pillars and a beam hung in the air, all standing frozen as they are
 # built. The beam, freed, falls; pushed along the grass into the bridge's
-# foot it joins it. The bridge, freed in turn and robbed of its glass pillar's foot
-# by the eraser, tips over as one body. Writes 04-built.png, 04-merged.png, 04-falling.png and 04-fallen.png.
+# foot it joins it. The bridge, freed in turn and robbed of its glass
+# pillar's foot by the eraser, tips over as one body. Writes 04-built.png,
+# 04-merged.png, 04-falling.png and 04-fallen.png.
 cd "$(dirname "$0")" && source ./lib.sh
-# World point to screen pixel, for the view as the scene opens (centre (0, 4), 7 units up).
-sx() { awk "BEGIN{printf \"%d\", 640 + $1 * 51.43}"; }
-sy() { awk "BEGIN{printf \"%d\", 565.7 - $1 * 51.43}"; }
-tapw() { click "$(sx "$1")" "$(sy "$2")" "${3:-0.25}"; }
-block() { click $((50 + 88 * $1)) 100 0.15; }   # 0 plain, 1 wood, 2 stone, 3 glass, 4 wheel, 5 TNT
 start_game
 click 274 28 0.3                                  # Blocks tab
 block 2; for y in 0.5 1.5; do tapw -6.5 $y; done

@@ -3,10 +3,6 @@
 # the air frozen as built; freed, it drops onto its wheels. Writes
 # car-built.png and car-fallen.png.
 cd "$(dirname "$0")" && source ./lib.sh
-sx() { awk "BEGIN{printf \"%d\", 640 + $1 * 51.43}"; }
-sy() { awk "BEGIN{printf \"%d\", 565.7 - $1 * 51.43}"; }
-tapw() { click "$(sx "$1")" "$(sy "$2")" "${3:-0.25}"; }
-block() { click $((50 + 88 * $1)) 100 0.15; }
 start_game
 click 274 28 0.3
 block 4; tapw -2.5 2.5
