@@ -2,10 +2,12 @@
 
 #include "game/characters/register_types.hpp"
 #include "game/construction/register_types.hpp"
+#include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
+#include "game/services/register_types.hpp"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void RegisterTypes() {
   characters::RegisterTypes();
   items::RegisterTypes();
   sandbox::RegisterTypes();
+  services::RegisterTypes();
+  economy::RegisterTypes();
   construction::RegisterTypes();
 }
 

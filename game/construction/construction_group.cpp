@@ -8,6 +8,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "game/catalogue/capabilities.hpp"
 #include "game/construction/block.hpp"
+#include "game/services/ad.hpp"
 #include "game/sandbox/spawn_object.hpp"
 
 namespace game {
@@ -16,7 +17,7 @@ RB_TYPE(BlockController)
 RB_TYPE(ConstructionBehaviour)
 RB_TYPE(CollisionDestroyBlock)
 
-void SendBlocksEvent(const std::string& name) { eng::Log::Info("analytics: " + name); }
+void SendBlocksEvent(const std::string& name) { Ad::SetEvent(name); }
 
 // --------------------------------------------------------- BlockController
 

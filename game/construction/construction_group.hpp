@@ -62,7 +62,7 @@ class CollisionDestroyBlock : public eng::Behaviour {
   void OnCollisionEnter2D(const eng::Collision2D& c) override;
 };
 
-// Where the construction's analytics events go ("Blocks 10", ...).
+// The construction's analytics events ("Blocks 10", ...), through the advert facade.
 void SendBlocksEvent(const std::string& name);
 
 }  // namespace game

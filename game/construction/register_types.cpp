@@ -7,6 +7,7 @@
 #include "game/construction/block.hpp"
 #include "game/construction/construction_group.hpp"
 #include "game/sandbox/register_types.hpp"
+#include "game/services/register_types.hpp"
 
 namespace game::construction {
 
@@ -20,6 +21,7 @@ static_assert(std::is_base_of_v<IHeldConstruction, BlockParent>);
 
 void RegisterTypes() {
   game::sandbox::RegisterTypes();
+  game::services::RegisterTypes();
   eng::physics::RegisterTypes();
   eng::RegisterTypes<
       game::Block,

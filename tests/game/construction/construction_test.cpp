@@ -5,6 +5,7 @@
 
 #include "engine/physics/joints2d.hpp"
 #include "game/construction/block.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/construction/construction_group.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -12,16 +13,6 @@ namespace game::testing {
 namespace {
 
 namespace RC = eng::RigidbodyConstraints2D;
-
-// Stands in for the star payouts: remembers every Give.
-class StarProbe : public eng::Behaviour, public IStarGiver {
-  RB_COMPONENT(StarProbe, eng::Behaviour)
- public:
-  static void Describe(eng::TypeInfo&) {}
-  std::vector<int> given;
-  void Give(int stars, eng::Vec2, float) override { given.push_back(stars); }
-};
-RB_TYPE(StarProbe)
 
 // Stands in for a limb's health.
 class DamageProbe : public eng::Behaviour, public IDamageable {
@@ -48,7 +39,7 @@ class Blocks : public SandboxScene {
     if (HasFatalFailure()) return;
     // Blocks of the scene's first second join no group; these come later.
     world.StepSeconds(1.1f);
-    stars = world.CreateObject("Stars")->AddComponent<StarProbe>();
+    credited_ = world.bus().Subscribe<StarsCredited>([this](const StarsCredited& e) { stars.push_back(e.amount); });
   }
   // A block placed the way the item bar places it, given time to settle
   // and look for its neighbour.
@@ -73,11 +64,12 @@ class Blocks : public SandboxScene {
   // What the groups paid (every spawn pays its own 2 stars too).
   std::vector<int> Milestones() const {
     std::vector<int> out;
-    for (int s : stars->given)
+    for (int s : stars)
       if (s != 2) out.push_back(s);
     return out;
   }
-  StarProbe* stars = nullptr;
+  std::vector<int> stars;
+  eng::Subscription credited_;
 };
 
 TEST_F(Blocks, APlacedBlockLandsOnItsCellCentreFrozen) {
@@ -226,7 +218,7 @@ TEST_F(Blocks, TenTouchingBlocksPayTheTenBlockMilestoneOnce) {
   EXPECT_EQ(groups[0]->ConstructionLenght, 11);
   EXPECT_EQ(groups[0]->ConstructionHeight, 1);
   EXPECT_EQ(Milestones(), (std::vector<int>{100}));
-  EXPECT_EQ(eng::Log::Count("analytics: Blocks 10"), 1u);
+  EXPECT_EQ(eng::Log::Count("Analytics: Blocks 10"), 1u);
 }
 
 TEST_F(Blocks, ABridgingBlockMergesTwoGroups) {
@@ -364,8 +356,8 @@ TEST_F(Blocks, AThousandBlockConstructionFallsAsOneBody) {
   std::vector<ConstructionBehaviour*> groups = world.FindAll<ConstructionBehaviour>();
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0]->BlocksInConstruction, kWide * kHigh);
-  EXPECT_EQ(eng::Log::Count("analytics: Blocks 1000"), 1u);
-  EXPECT_EQ(eng::Log::Count("analytics: Blocks Full Map"), 1u);
+  EXPECT_EQ(eng::Log::Count("Analytics: Blocks 1000"), 1u);
+  EXPECT_EQ(eng::Log::Count("Analytics: Blocks Full Map"), 1u);
   EXPECT_EQ(Milestones(), (std::vector<int>{100, 1000, 1500, 20000})) << "the full width comes at 80 blocks";
 
   world.Step(20);
