@@ -293,13 +293,35 @@ CompositeCollider2D* NearestComposite(const Collider2D& c) {
 }
 }  // namespace
 
-std::vector<Collider2D*> CompositeCollider2D::Members() const {
-  std::vector<Collider2D*> all, out;
-  gameObject().GetComponentsInChildren(all);
-  for (auto* c : all) {
-    if (c == this || !c->UsesComposite() || !c->isActiveAndEnabled()) continue;
-    if (NearestComposite(*c) == this) out.push_back(c);
+namespace {
+// One walk down the composite's subtree, leaving out the subtrees of
+// objects that carry a composite of their own (the members NearestComposite
+// would give them), so a construction of N blocks costs N, not N x depth.
+void CollectMembers(const Object& o, const CompositeCollider2D* self, std::vector<Collider2D*>& out) {
+  if (!o.activeSelf()) return;
+  if (&o != &self->gameObject()) {
+    for (auto& c : o.components())
+      if (auto* k = FastCast<CompositeCollider2D>(c.get()); k && !k->IsDestroyed() && k->enabled()) return;
   }
+  for (auto& c : o.components()) {
+    auto* col = FastCast<Collider2D>(c.get());
+    if (!col || col == self || col->IsDestroyed() || !col->enabled() || !col->UsesComposite()) continue;
+    out.push_back(col);
+  }
+  for (auto* child : o.transform().children()) CollectMembers(child->gameObject(), self, out);
+}
+}  // namespace
+
+std::vector<Collider2D*> CompositeCollider2D::Members() const {
+  std::vector<Collider2D*> out;
+  if (!isActiveAndEnabled()) return out;
+  // Of two composites on one object the first takes the members.
+  for (auto& c : gameObject().components())
+    if (auto* k = FastCast<CompositeCollider2D>(c.get()); k && !k->IsDestroyed() && k->enabled()) {
+      if (k != this) return out;
+      break;
+    }
+  CollectMembers(gameObject(), this, out);
   std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->colliderId() < b->colliderId(); });
   return out;
 }
