@@ -37,6 +37,9 @@ class SpriteRenderer : public Renderer {
 
   std::shared_ptr<Sprite> sprite;
   Color color = Color::White();
+  // Multiplies `color` when drawn: a passing look (a frozen body's frost, a
+  // fade) that leaves the sprite's own colour alone.
+  Color tint = Color::White();
   bool flipX = false;
   bool flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;

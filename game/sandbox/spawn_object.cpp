@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
 #include "game/sandbox/hooks.hpp"
 #include "game/sandbox/item_button.hpp"
@@ -20,6 +21,7 @@ RB_REGISTER(CheckCharactersCount)
 
 void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("createEvent", &SpawnObject::createEvent);
+  t.field("refusedEvent", &SpawnObject::refusedEvent);
   t.field("findMask", &SpawnObject::findMask);
   t.field("m_Raycaster", &SpawnObject::m_Raycaster);
   t.field("m_EventSystem", &SpawnObject::m_EventSystem);
@@ -47,8 +49,12 @@ void SpawnObject::LateUpdate() {
   // The item lands under the finger, wherever the view is now.
   eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Vec3(releaseScreen, 0)).xy();
   if (eng::Vec2::Distance(release, itemButton->transform().position().xy()) <= kButtonGuard) return;
-  if (startPosTrue && itemButton->prefab && !hand->_rig && FindBody(release))
+  if (!itemButton->prefab || hand->_rig) return;
+  if (startPosTrue && FindBody(release)) {
     SpawnPrefab(itemButton->prefab, release);
+  } else if (!RaycastUi(m_Raycaster.get(), m_EventSystem.get(), release).any()) {
+    refusedEvent.Invoke(release);  // a tap on the interface is no refusal
+  }
 }
 
 float SpawnObject::TapDistance(eng::Vec2 releaseScreen) const {
@@ -85,6 +91,7 @@ void CheckSpawnObject::Update() {
 
 void CheckCharactersCount::Describe(eng::TypeInfo& t) {
   t.field("mobileCount", &CheckCharactersCount::mobileCount);
+  t.field("removedEvent", &CheckCharactersCount::removedEvent);
   t.method("Spawn", &CheckCharactersCount::Spawn);
 }
 
@@ -92,7 +99,7 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
   std::vector<eng::Object*> out;
   for (ItemName* n : w.FindAll<ItemName>(true)) {
     eng::Object* o = &n->gameObject();
-    if (o->IsDestroyed()) continue;  // already removed this frame
+    if (o->IsDestroyed() || !n->enabled()) continue;  // already removed, or on its way out
     // The volcano is built like a block but is an item of its own.
     bool block = opt::Has(o, "Block") && !opt::Has(o, "Vulcan");
     if (block || opt::Has(o, "ArmorPrefab") || opt::Has(o, "BlockParent")) continue;
@@ -103,7 +110,11 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
 
 void CheckCharactersCount::Spawn() {
   std::vector<eng::Object*> items = CountedItems(world());
-  if (static_cast<int>(items.size()) >= mobileCount) world().Destroy(items.front());
+  // The oldest item makes room; it fades out with a puff rather than blinking away.
+  if (static_cast<int>(items.size()) < mobileCount) return;
+  eng::Object* oldest = items.front();
+  FadeOut::Begin(*oldest);
+  removedEvent.Invoke(oldest->transform().position().xy());
 }
 
 }  // namespace game

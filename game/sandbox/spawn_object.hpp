@@ -19,6 +19,9 @@ class SpawnObject : public eng::Behaviour {
   RB_COMPONENT(SpawnObject, eng::Behaviour)
  public:
   eng::Vector2Event createEvent;
+  // A tap on a spot taken by a body: raised with the tapped point, so the
+  // player sees why nothing appeared.
+  eng::Vector2Event refusedEvent;
   eng::LayerMask findMask;
   eng::Ref<eng::GraphicRaycaster> m_Raycaster;
   eng::Ref<eng::EventSystem> m_EventSystem;
@@ -74,6 +77,8 @@ class CheckCharactersCount : public eng::Behaviour {
   RB_COMPONENT(CheckCharactersCount, eng::Behaviour)
  public:
   int mobileCount = 30;
+  // Raised with the position of the item taken away to make room.
+  eng::Vector2Event removedEvent;
   static void Describe(eng::TypeInfo& t);
   void Spawn();
   // Objects of the scene that count toward the cap, oldest first.

@@ -222,7 +222,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
   float angle = -t.rotation();
   Vec2 pos = t.position().xy();
-  SDL_Color col = ToSdl(sr.color);
+  SDL_Color col = ToSdl({sr.color.r * sr.tint.r, sr.color.g * sr.tint.g, sr.color.b * sr.tint.b, sr.color.a * sr.tint.a});
   // Between physics steps: move the whole sprite rigidly to the interpolated pose.
   Vec2 ipos;
   float irot = 0;
@@ -340,7 +340,7 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
   });
   for (auto& it : items) {
     if (auto* sr = dynamic_cast<SpriteRenderer*>(it.r)) {
-      if (sr->sprite && sr->color.a > 0) DrawSprite(v, *sr);
+      if (sr->sprite && sr->color.a * sr->tint.a > 0) DrawSprite(v, *sr);
     } else if (auto* lr = dynamic_cast<LineRenderer*>(it.r)) {
       DrawLine(v, *lr);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(it.r)) {

@@ -1,6 +1,7 @@
 // Item bar selection, the spawn tap and the item cap.
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/camera_movement.hpp"
+#include "game/sandbox/feedback.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -179,7 +180,13 @@ TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
   ASSERT_EQ(counted(), 29u);
   ButtonFor("Ball")->Click();
   Tap({0, 7.5f});
-  EXPECT_EQ(counted(), 29u);
+  EXPECT_EQ(counted(), 29u) << "the oldest stops counting at once";
+  // It fades out with a puff, taking no part in the physics meanwhile, then goes.
+  ASSERT_TRUE(items.front());
+  EXPECT_NE(items.front()->GetComponent<FadeOut>(), nullptr);
+  EXPECT_FALSE(items.front()->GetComponent<eng::Rigidbody2D>()->simulated);
+  EXPECT_NE(world.FindByName("Puff"), nullptr);
+  world.StepSeconds(0.5f);
   EXPECT_FALSE(items.front()) << "the oldest counted item goes";
   EXPECT_TRUE(items.back());
   // The new ball stays, as do the three uncounted planks.
