@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng {
@@ -162,6 +163,9 @@ class World {
     return t;
   }
   RoutineScheduler& routines() { return *routines_; }
+  // Game-wide typed signals (see bus.hpp). Listeners outlive scene loads only
+  // when their owners do.
+  EventBus& bus() { return bus_; }
 
   // Layers (32, named by the project's layer table) ---------------------
   static int LayerByName(const std::string& name);
@@ -228,6 +232,7 @@ class World {
   std::vector<System*> systems_;
   std::vector<std::unique_ptr<System>> owned_;
   std::unique_ptr<RoutineScheduler> routines_;
+  EventBus bus_;
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;

@@ -10,10 +10,9 @@
 #include "game/items/activation.hpp"
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mode.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
@@ -87,10 +86,11 @@ void FollowToMouse::Update() {
   // 4.-7. Drop-in actions.
   Equip();
   if (eng::Rigidbody2D* rb = _rig.get()) {
-    eng::Object* held = &rb->gameObject();
-    for (const char* kind : {"Block", "BlockParent"}) {
-      auto* hook = dynamic_cast<IHeldConstruction*>(opt::Find(held, kind));
-      if (hook && _rig && hook->WhileHeld(*this)) {
+    // A block snaps (step 5), then a whole construction merges (step 6).
+    std::vector<IHeldConstruction*> hooks;
+    rb->gameObject().GetComponents(hooks);
+    for (IHeldConstruction* hook : hooks) {
+      if (_rig && hook->WhileHeld(*this)) {
         _rig.reset();
         break;
       }
@@ -105,15 +105,15 @@ void FollowToMouse::Equip() {
   float speed = body::Speed(*rb);
   if (!(speed > 0 && speed < 2 && rb->angularVelocity() < 5)) return;
   eng::Object* held = &rb->gameObject();
-  bool weapon = opt::Has(held, "Weapon");
-  bool armor = !weapon && opt::Has(held, "Armor");
+  bool weapon = held->GetComponent<IHoldable>() != nullptr;
+  bool armor = !weapon && held->GetComponent<IWearable>() != nullptr;
   if (!weapon && !armor) return;
   std::vector<eng::Collider2D*> touching;
   _collider->OverlapCollider(touching);
   for (eng::Collider2D* other : touching) {
     eng::Object* parent = other->gameObject().parentObject();
     if (!parent) continue;
-    auto* hands = dynamic_cast<IPutEntityInHands*>(opt::Find(parent, "PutEntityInHands"));
+    auto* hands = parent->GetComponent<IPutEntityInHands>();
     eng::Transform* item = &rb->transform();
     if (weapon) {
       if (hands && hands->CanPut(item)) {
@@ -138,9 +138,9 @@ void FollowToMouse::LoadCatapult() {
   float speed = body::Speed(*rb);
   if (!(speed > 2 && speed < 6)) return;
   eng::Vec2 pos = rb->position();
-  if (opt::Has(&rb->gameObject(), "BlockParent")) return;
+  if (rb->gameObject().GetComponent<IConstruction>()) return;
   for (eng::Collider2D* c : eng::Physics2D::OverlapCircleAll(pos, 1, eng::Physics2D::DefaultRaycastLayers)) {
-    auto* catapult = dynamic_cast<ICatapult*>(opt::Find(&c->gameObject(), "Catapult"));
+    auto* catapult = c->gameObject().GetComponent<ICatapult>();
     if (!catapult || catapult->HasBird()) continue;
     auto* catapultComponent = dynamic_cast<eng::Component*>(catapult);
     if (!MovesToward(pos, catapultComponent->transform().position().xy(), rb->velocity())) continue;
@@ -177,7 +177,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
     eng::RaycastHit2D part = Tools::CheckCollision(point, eng::World::Mask({"Block"}));
     if (part.collider) {
       eng::Object* partObject = &part.collider->gameObject();
-      block = opt::Find(partObject, "BlockConnector");
+      block = dynamic_cast<eng::Component*>(partObject->GetComponent<IBlockConnector>());
       _activation = partObject->GetComponent<Activation>();
       if (mode) mode->_privateActivation = _activation;
     }
@@ -189,7 +189,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
       return;
     }
     if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
-    bool locked = opt::Has(&col->gameObject(), "BlockParent") && body::Constraints(*rb) != body::kNone;
+    bool locked = col->gameObject().GetComponent<IConstruction>() && body::Constraints(*rb) != body::kNone;
     _rig = locked ? nullptr : rb;
     StartJoint(rb, col, point);
     if (mode) mode->ShowButton();
@@ -213,9 +213,9 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
     return;
   }
   eng::Object* picked = &col->gameObject();
-  if (auto* connector = opt::Find(picked, "BlockConnector")) block = connector;
+  if (auto* connector = picked->GetComponent<IBlockConnector>()) block = dynamic_cast<eng::Component*>(connector);
   if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
-  bool placedBlock = opt::Has(picked, "Block") && body::Constraints(*rb) != body::kNone;
+  bool placedBlock = picked->GetComponent<IBlock>() && body::Constraints(*rb) != body::kNone;
   _rig = placedBlock ? nullptr : rb;
   StartJoint(rb, col, point);
   _activation = picked->GetComponent<Activation>();
@@ -261,7 +261,7 @@ void FollowToMouse::EndDrag() {
       freezed = false;
       body::SetConstraints(*rb, body::kFreezeAll);
     }
-    if (body::Constraints(*rb) == body::kFreezeRotation && !opt::Has(&rb->gameObject(), "BlockConnector"))
+    if (body::Constraints(*rb) == body::kFreezeRotation && !rb->gameObject().GetComponent<IBlockConnector>())
       body::SetConstraints(*rb, body::kNone);
   }
   _activation.reset();

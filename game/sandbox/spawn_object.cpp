@@ -6,10 +6,10 @@
 #include "engine/physics/physics2d.hpp"
 #include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/item_name.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
@@ -74,7 +74,8 @@ eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& pref
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));
   createEvent.Invoke(point);
-  if (auto* giver = dynamic_cast<IStarGiver*>(opt::FindFirst(world(), "GiveStar"))) giver->Give(2, point, 0);
+  if (auto* giver = world().FindFirst<IStarGiver>()) giver->Give(2, point, 0);
+  world().bus().Publish(ItemSpawned{o, point});
   return o;
 }
 
@@ -95,14 +96,26 @@ void CheckCharactersCount::Describe(eng::TypeInfo& t) {
   t.method("Spawn", &CheckCharactersCount::Spawn);
 }
 
+namespace {
+bool ExemptFromItemCap(const eng::Object& o) {
+  std::vector<ICapExempt*> rules;
+  o.GetComponents(rules);
+  bool exempt = false;
+  for (ICapExempt* r : rules) {
+    if (!r->ExemptFromItemCap()) return false;
+    exempt = true;
+  }
+  return exempt;
+}
+}  // namespace
+
 std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
   std::vector<eng::Object*> out;
   for (ItemName* n : w.FindAll<ItemName>(true)) {
     eng::Object* o = &n->gameObject();
     if (o->IsDestroyed() || !n->enabled()) continue;  // already removed, or on its way out
-    // The volcano is built like a block but is an item of its own.
-    bool block = opt::Has(o, "Block") && !opt::Has(o, "Vulcan");
-    if (block || opt::Has(o, "ArmorPrefab") || opt::Has(o, "BlockParent")) continue;
+    // Blocks, worn armor and construction holders are not items of their own.
+    if (ExemptFromItemCap(*o)) continue;
     out.push_back(o);
   }
   return out;
@@ -110,9 +123,10 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
 
 void CheckCharactersCount::Spawn() {
   std::vector<eng::Object*> items = CountedItems(world());
-  // The oldest item makes room; it fades out with a puff rather than blinking away.
   if (static_cast<int>(items.size()) < mobileCount) return;
   eng::Object* oldest = items.front();
+  world().bus().Publish(ItemErased{oldest, oldest->transform().position().xy(), ItemErased::Cause::ItemCap});
+  // The oldest item makes room; it fades out with a puff rather than blinking away.
   FadeOut::Begin(*oldest);
   removedEvent.Invoke(oldest->transform().position().xy());
 }

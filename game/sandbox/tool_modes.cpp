@@ -8,10 +8,10 @@
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
@@ -77,7 +77,7 @@ void Erase::FindRig(eng::Vec2 point) {
   eng::LayerMask armorAndBlock = eng::World::Mask({"Armor", "Block"});
   eng::Collider2D* col = Tools::CheckCollision(point, armorAndBlock).collider;
   if (Excepted(col)) {
-    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    if (auto* spawner = dynamic_cast<IRandomItemSpawner*>(_randomItemSpawner.get())) spawner->TryDestroyLast();
     return;
   }
   std::optional<bool> uiHit;
@@ -85,7 +85,7 @@ void Erase::FindRig(eng::Vec2 point) {
     if (!uiHit) uiHit = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point).any();
     return *uiHit;
   };
-  if (col && (col->attachedRigidbody() || opt::Has(&col->gameObject(), "Block"))) {
+  if (col && (col->attachedRigidbody() || col->gameObject().GetComponent<IBlock>())) {
     if (!ui()) {
       EraseObject(col, point);
       return;
@@ -94,7 +94,7 @@ void Erase::FindRig(eng::Vec2 point) {
   eng::LayerMask rest = findMask & ~eng::World::Mask({"Armor"});
   col = Tools::CheckCollision(point, rest).collider;
   if (Excepted(col)) {
-    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    if (auto* spawner = dynamic_cast<IRandomItemSpawner*>(_randomItemSpawner.get())) spawner->TryDestroyLast();
     return;
   }
   if (!col || !col->attachedRigidbody() || (uiHit && *uiHit)) return;
@@ -104,6 +104,7 @@ void Erase::FindRig(eng::Vec2 point) {
 
 void Erase::EraseObject(eng::Collider2D* c, eng::Vec2 point) {
   _coolDown = coolDown;
+  world().bus().Publish(ItemErased{&c->gameObject(), point, ItemErased::Cause::Eraser});
   world().Destroy(&c->gameObject());
   erasedEvent.Invoke(point);
 }
@@ -177,8 +178,10 @@ void DeleteEverything::Delete() {
   for (ItemButton* ib : world().FindAll<ItemButton>(true)) ib->ResetSelect();
   for (eng::Transform* container : {objects.get(), splats.get()}) {
     if (!container) continue;
-    for (eng::Transform* child : std::vector<eng::Transform*>(container->children()))
+    for (eng::Transform* child : std::vector<eng::Transform*>(container->children())) {
+      world().bus().Publish(ItemErased{&child->gameObject(), child->position().xy(), ItemErased::Cause::ClearAll});
       world().Destroy(&child->gameObject());
+    }
   }
   OnDeleted.Invoke();
 }
