@@ -163,7 +163,10 @@ void CameraLockLook::LateUpdate() {
 
 // ActiveTabLook ---------------------------------------------------------------
 
-void ActiveTabLook::Describe(eng::TypeInfo& t) { t.field("markColor", &ActiveTabLook::markColor); }
+void ActiveTabLook::Describe(eng::TypeInfo& t) {
+  t.field("markColor", &ActiveTabLook::markColor);
+  t.field("markBackground", &ActiveTabLook::markBackground);
+}
 
 void ActiveTabLook::LateUpdate() {
   auto* bar = GetComponent<TabButtonsController>();
@@ -176,6 +179,8 @@ void ActiveTabLook::LateUpdate() {
       bool open = tab.tab && tab.tab->gameObject().activeInHierarchy();
       eng::Color c = open ? markColor : tab.Color();
       if (eng::Image* line = button->_outLine.get()) line->color = {c.r, c.g, c.b, line->color.a};
+      eng::Color b = open ? markBackground : tab.BackgroundColor();
+      if (eng::Image* back = button->_background.get()) back->color = {b.r, b.g, b.b, back->color.a};
       break;
     }
   }

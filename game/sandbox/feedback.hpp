@@ -89,7 +89,8 @@ class CameraLockLook : public eng::Behaviour {
 class ActiveTabLook : public eng::Behaviour {
   RB_COMPONENT(ActiveTabLook, eng::Behaviour)
  public:
-  eng::Color markColor{1.0f, 0.83f, 0.3f, 1};
+  eng::Color markColor{1.0f, 0.83f, 0.3f, 1};       // the open tab's underline
+  eng::Color markBackground{0.29f, 0.36f, 0.47f, 1};  // and its background
 
   static void Describe(eng::TypeInfo& t);
   void LateUpdate() override;

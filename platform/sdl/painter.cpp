@@ -129,7 +129,11 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
     Log::Warning("sprite \"" + s.name + "\" could not be rasterised: " + SDL_GetError());
   }
   if (rw) SDL_RWclose(rw);
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Rotated and fractionally placed sprites sample between texels: smooth edges, not stairs.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
   sprites_[key] = tex;
   return tex;
 }
