@@ -8,6 +8,10 @@
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 
+#ifdef RAGBOX_HAVE_UI
+#include "engine/ui/rect_transform.hpp"
+#endif
+
 #if __has_include("engine/physics/rigidbody2d.hpp") && defined(RAGBOX_HAVE_PHYSICS)
 #include "engine/physics/rigidbody2d.hpp"
 #define RAGBOX_DUMP_BODIES 1
@@ -71,6 +75,14 @@ Json DumpState(World& world) {
     j["transform"] = TransformJson(o->transform());
 #ifdef RAGBOX_DUMP_BODIES
     if (auto* rb = o->GetComponent<Rigidbody2D>()) j["body"] = BodyJson(*rb);
+#endif
+#ifdef RAGBOX_HAVE_UI
+    // Where an interface element sits on the screen, in pixels from the
+    // lower-left corner: [x, y, width, height].
+    if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->canvas()) {
+      Rect r = rt->screenRect();
+      j["screenRect"] = Json::array({r.x, r.y, r.w, r.h});
+    }
 #endif
     Json comps = Json::array();
     for (auto& c : o->components()) {
