@@ -60,7 +60,7 @@ void FrozenLook::LateUpdate() {
     bool frozen = rb->bodyType == eng::RigidbodyType2D::Dynamic && body::Constraints(*rb) == body::kFreezeAll;
     // A fading item keeps the tint its fade gives it.
     if (rb->gameObject().GetComponentInParent<FadeOut>()) continue;
-    for (eng::SpriteRenderer* sr : RenderersOf(*rb)) sr->tint = frozen ? frost : eng::Color::White();
+    for (eng::SpriteRenderer* sr : RenderersOf(*rb)) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
   }
 }
 

@@ -25,7 +25,8 @@ class FrozenLook : public eng::Behaviour {
   RB_COMPONENT(FrozenLook, eng::Behaviour)
  public:
   eng::Ref<eng::Transform> objects;  // the spawned items; the whole scene when empty
-  eng::Color frost{0.62f, 0.86f, 1.0f, 1.0f};
+  // Laid over each sprite of the body; its alpha is how thick the frost is.
+  eng::Color frost{0.80f, 0.93f, 1.0f, 0.6f};
 
   static void Describe(eng::TypeInfo& t);
   void LateUpdate() override;

@@ -5,6 +5,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/runner/state_dump.hpp"
 #include "engine/services/device.hpp"
+#include "game/items/activation.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/feedback.hpp"
@@ -20,16 +21,19 @@ TEST_F(SandboxScene, AFrozenBodyShowsFrostUntilItIsFreedAgain) {
   auto* rb = crate->GetComponent<eng::Rigidbody2D>();
   auto* look = world.FindFirst<FrozenLook>();
   ASSERT_NE(look, nullptr);
-  auto tint = [&] { return crate->GetComponentInChildren<eng::SpriteRenderer>()->tint; };
+  auto* sprite = crate->GetComponentInChildren<eng::SpriteRenderer>();
+  auto frosted = [&] { return sprite->glow.a > 0; };
   world.Step();
-  EXPECT_EQ(tint(), eng::Color::White());
+  EXPECT_FALSE(frosted());
   auto* freeze = world.FindFirst<Freeze>(true);
   freeze->FreezeRig(rb, rb->position());
   world.Step();
-  EXPECT_EQ(tint(), look->frost);
+  EXPECT_TRUE(frosted());
+  EXPECT_EQ(sprite->glow, look->frost);
   freeze->FreezeRig(rb, rb->position());
   world.Step();
-  EXPECT_EQ(tint(), eng::Color::White());
+  EXPECT_FALSE(frosted());
+  EXPECT_EQ(sprite->tint, eng::Color::White()) << "its own colours are left alone";
 }
 
 TEST_F(SandboxScene, ABodyThrownOutOfTheWorldIsRemovedAndNoLongerCounted) {
@@ -155,9 +159,16 @@ TEST_P(ScreenSizes, NoTwoControlsOverlapAndAllAreOnTheScreen) {
   options.height = h;
   eng::SetupWorld(world, options);
   ASSERT_TRUE(world.LoadSceneNow("Game"));
-  // The context buttons show while a body is touched: place them too.
-  for (const char* p : {"Canvas/FreezeButton", "Canvas/ActivateButton"}) world.FindByPath(p)->SetActive(true);
+  // The context buttons show while a body is touched: touch one so they are placed too.
+  world.Step();
+  auto* human = world.FindFirst<SpawnObject>()->SpawnPrefab(eng::Template::Find("Human"), {0, 1});
+  auto* mode = world.FindFirst<Mode>();
+  mode->_privateRig = human->transform().GetChild(0)->gameObject().GetComponent<eng::Rigidbody2D>();
+  mode->_privateActivation = human->transform().GetChild(0)->gameObject().GetComponent<Activation>();
+  mode->ShowButton();
   world.Step(3);
+  ASSERT_TRUE(world.FindByPath("Canvas/FreezeButton")->activeInHierarchy());
+  ASSERT_TRUE(world.FindByPath("Canvas/ActivateButton")->activeInHierarchy());
   std::vector<Placed> placed = Controls(eng::DumpState(world));
   ASSERT_GE(placed.size(), 8u);
   auto inside = [](const std::string& a, const std::string& b) { return b.rfind(a + "/", 0) == 0; };
