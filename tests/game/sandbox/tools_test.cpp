@@ -66,7 +66,8 @@ TEST_P(FreezeToggle, TogglesFreeAndFrozenOnly) {
   EXPECT_EQ(rb->constraints(), GetParam().after);
   EXPECT_EQ(events, 1);
   if (GetParam().woken) {
-    EXPECT_GT(rb->velocity().y, 0) << "the upward wake impulse";
+    // The impulse meets the crate's own mass (2), not one made from its collider's density.
+    EXPECT_NEAR(rb->velocity().y, Freeze::kWakeImpulse / rb->mass, 1e-4f) << "the upward wake impulse";
   }
 }
 
