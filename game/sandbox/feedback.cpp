@@ -18,12 +18,12 @@
 
 namespace game {
 
-RB_REGISTER(FrozenLook)
-RB_REGISTER(FadeOut)
-RB_REGISTER(WorldBounds)
-RB_REGISTER(CameraLockLook)
-RB_REGISTER(ActiveTabLook)
-RB_REGISTER(HoverLabel)
+RB_TYPE(FrozenLook)
+RB_TYPE(FadeOut)
+RB_TYPE(WorldBounds)
+RB_TYPE(CameraLockLook)
+RB_TYPE(ActiveTabLook)
+RB_TYPE(HoverLabel)
 
 namespace {
 bool Under(const eng::Transform& t, const eng::Transform* root) {

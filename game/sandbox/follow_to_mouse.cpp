@@ -1,7 +1,6 @@
 #include "game/sandbox/follow_to_mouse.hpp"
 
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -18,7 +17,7 @@
 
 namespace game {
 
-RB_REGISTER(FollowToMouse)
+RB_TYPE(FollowToMouse)
 
 void FollowToMouse::Describe(eng::TypeInfo& t) {
   t.field("maxForce", &FollowToMouse::maxForce);
@@ -35,39 +34,50 @@ bool MovesToward(eng::Vec2 from, eng::Vec2 to, eng::Vec2 velocity) {
   return eng::Vec2::Dot((to - from).Normalized(), velocity.Normalized()) > 0;
 }
 
-void FollowToMouse::Start() { modeScript = world().FindFirst<Mode>(true); }
+void FollowToMouse::Start() {
+  modeScript = world().FindFirst<Mode>(true);
+  eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kDragHand);
+}
+
+// The stroke's end goes unheard while another tool is chosen; the joint
+// stays until the next EndDrag after the hand is back.
+void FollowToMouse::OnDisable() { hasPoint_ = pressPending_ = false; }
+
+void FollowToMouse::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim FollowToMouse::OnPointerPress(const eng::PointerEvent& e) {
+  hasPoint_ = true;
+  point_ = e.worldInView;
+  pressPending_ = true;
+  pressByTouch_ = e.touch;
+  return eng::PointerClaim::Watch;
+}
+
+void FollowToMouse::OnPointerHold(const eng::PointerEvent& e) { point_ = e.worldInView; }
+
+void FollowToMouse::OnPointerRelease(const eng::PointerEvent&) {
+  hasPoint_ = pressPending_ = false;
+  EndDrag();
+}
+
+void FollowToMouse::OnPointerCancel(const eng::PointerEvent& e) { OnPointerRelease(e); }
 
 void FollowToMouse::Update() {
-  // 1. Pointer.
-  bool hasPoint = false;
-  eng::Vec2 point;
-  if (!world().isMobilePlatform) {
-    if (eng::Input::GetMouseButtonUp(0)) EndDrag();
-    if (eng::Input::GetMouseButton(0)) {
-      hasPoint = true;
-      point = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
-      if (eng::Input::GetMouseButtonDown(0)) {
-        DestroyJoint();
-        FindRig(point);
-      }
-    }
-  }
-  if (!hasPoint && eng::Input::touchCount() > 0) {
-    eng::Touch touch = eng::Input::GetTouch(0);
-    hasPoint = true;
-    point = Tools::ScreenToWorldPoint(eng::Vec3(touch.position, 0)).xy();
-    if (touch.phase == eng::TouchPhase::Began) {
-      _activation.reset();
-      DestroyJoint();
-      FindRig(point);
-    } else if (touch.phase == eng::TouchPhase::Ended) {
-      EndDrag();
-    }
+  // 1. Pointer: a new press picks what lies under it.
+  if (pressPending_) {
+    pressPending_ = false;
+    if (world().isMobilePlatform) _activation.reset();
+    DestroyJoint();
+    FindRig(point_);
+    if (_rig && body::IsDynamic(*_rig))
+      if (auto* router = eng::PointerRouter::Find(world())) router->TakeOver(this);
   }
 
   // 2. Follow.
-  if (hasPoint && _rig) {
-    if (_joint) _joint->SetTarget(point);
+  if (hasPoint_ && _rig) {
+    if (_joint) _joint->SetTarget(point_);
   } else {
     EndDrag();
   }

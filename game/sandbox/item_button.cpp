@@ -10,7 +10,7 @@
 
 namespace game {
 
-RB_REGISTER(ItemButton)
+RB_TYPE(ItemButton)
 
 void ItemButton::Describe(eng::TypeInfo& t) {
   t.field("icon", &ItemButton::icon);

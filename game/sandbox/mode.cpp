@@ -18,7 +18,7 @@
 
 namespace game {
 
-RB_REGISTER(Mode)
+RB_TYPE(Mode)
 
 std::string ModeButton::Name() const { return icon ? icon->name : std::string(); }
 

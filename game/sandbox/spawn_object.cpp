@@ -1,8 +1,9 @@
 #include "game/sandbox/spawn_object.hpp"
 
+#include <utility>
+
 #include "engine/content/template.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
@@ -15,9 +16,9 @@
 
 namespace game {
 
-RB_REGISTER(SpawnObject)
-RB_REGISTER(CheckSpawnObject)
-RB_REGISTER(CheckCharactersCount)
+RB_TYPE(SpawnObject)
+RB_TYPE(CheckSpawnObject)
+RB_TYPE(CheckCharactersCount)
 
 void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("createEvent", &SpawnObject::createEvent);
@@ -28,28 +29,55 @@ void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("radius", &SpawnObject::radius);
 }
 
-void SpawnObject::Start() { _followToMouse = world().FindFirst<FollowToMouse>(true); }
+void SpawnObject::Start() {
+  _followToMouse = world().FindFirst<FollowToMouse>(true);
+  eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kSpawner);
+}
+
+void SpawnObject::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim SpawnObject::OnPointerPress(const eng::PointerEvent& e) {
+  pressPending_ = true;
+  releasePending_ = false;
+  _startScreen = e.pressScreen;
+  return eng::PointerClaim::Watch;
+}
+
+void SpawnObject::OnPointerRelease(const eng::PointerEvent& e) {
+  releasePending_ = true;
+  releaseScreen_ = e.screen;
+}
+
+void SpawnObject::OnPointerCancel(const eng::PointerEvent&) { releasePending_ = false; }
 
 void SpawnObject::LateUpdate() {
-  if (!itemButton) return;
+  // Router events are consumed here whether or not they can spawn, so a
+  // release never pairs with a press of an earlier stroke.
+  bool press = std::exchange(pressPending_, false);
+  bool released = std::exchange(releasePending_, false);
   if (!_followToMouse) _followToMouse = world().FindFirst<FollowToMouse>(true);
   FollowToMouse* hand = _followToMouse.get();
-  if (!hand || !hand->enabled()) return;
+  if (!itemButton || !hand || !hand->enabled()) {
+    // A press nobody could judge never lets its release spawn.
+    if (press) startPosTrue = false;
+    return;
+  }
 
-  if (eng::Input::GetMouseButtonDown(0)) {
-    _startScreen = eng::Input::mousePosition().xy();
+  if (press) {
     _startPos = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen, 0)).xy();
     _pixelX = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{1, 0}, 0)).xy() - _startPos;
     _pixelY = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{0, 1}, 0)).xy() - _startPos;
     startPosTrue = FindBody(_startPos);
   }
-  if (!eng::Input::GetMouseButtonUp(0)) return;
-  eng::Vec2 releaseScreen = eng::Input::mousePosition().xy();
+  if (!released) return;
+  eng::Vec2 releaseScreen = releaseScreen_;
   if (TapDistance(releaseScreen) >= kTapDistance) return;
   // The item lands under the finger, wherever the view is now.
   eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Vec3(releaseScreen, 0)).xy();
   if (eng::Vec2::Distance(release, itemButton->transform().position().xy()) <= kButtonGuard) return;
-  if (!itemButton->prefab || hand->_rig) return;
+  if (!itemButton->prefab) return;
   if (startPosTrue && FindBody(release)) {
     SpawnPrefab(itemButton->prefab, release);
   } else if (!RaycastUi(m_Raycaster.get(), m_EventSystem.get(), release).any()) {

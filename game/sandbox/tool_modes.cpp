@@ -1,7 +1,6 @@
 #include "game/sandbox/tool_modes.hpp"
 
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/items/activation.hpp"
@@ -17,11 +16,11 @@
 
 namespace game {
 
-RB_REGISTER_ABSTRACT(PointerTool)
-RB_REGISTER(Erase)
-RB_REGISTER(Freeze)
-RB_REGISTER(Activator)
-RB_REGISTER(DeleteEverything)
+RB_ABSTRACT_TYPE(PointerTool)
+RB_TYPE(Erase)
+RB_TYPE(Freeze)
+RB_TYPE(Activator)
+RB_TYPE(DeleteEverything)
 
 void PointerTool::Describe(eng::TypeInfo& t) {
   t.field("_exceptionChecker", &PointerTool::_exceptionChecker);
@@ -31,14 +30,31 @@ void PointerTool::Describe(eng::TypeInfo& t) {
   t.field("m_EventSystem", &PointerTool::m_EventSystem);
 }
 
+// Registered from Awake: a tool that is not chosen has never started, yet
+// its handler must be in place the moment it is switched on.
+void PointerTool::Awake() { eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kTools); }
+
+void PointerTool::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim PointerTool::OnPointerPress(const eng::PointerEvent& e) {
+  hasPoint_ = true;
+  point_ = e.worldInView;
+  return eng::PointerClaim::Watch;
+}
+
+// A stroke that ends while the tool is off is never heard of again.
+void PointerTool::OnDisable() { hasPoint_ = false; }
+
+void PointerTool::OnPointerHold(const eng::PointerEvent& e) { point_ = e.worldInView; }
+void PointerTool::OnPointerRelease(const eng::PointerEvent&) { hasPoint_ = false; }
+void PointerTool::OnPointerCancel(const eng::PointerEvent&) { hasPoint_ = false; }
+
 void PointerTool::Update() {
   _coolDown -= eng::Time::deltaTime();
   if (_coolDown > 0) return;
-  if (eng::Input::GetMouseButton(0)) {
-    FindRig(Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy());
-  } else if (eng::Input::touchCount() > 0) {
-    FindRig(Tools::ScreenToWorldPoint(eng::Vec3(eng::Input::GetTouch(0).position, 0)).xy());
-  }
+  if (hasPoint_) FindRig(point_);
 }
 
 bool PointerTool::Excepted(eng::Collider2D* c) const {

@@ -225,7 +225,7 @@ bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, 
   return ok;
 }
 
-int RunDesktop(eng::World& world, const eng::AppOptions& options) {
+int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
     return 1;

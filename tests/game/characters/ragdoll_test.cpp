@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/runner/state_dump.hpp"
+#include "app/runner/state_dump.hpp"
 #include "tests/game/characters/character_world.hpp"
 
 namespace game::testing {

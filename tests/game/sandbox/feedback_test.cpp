@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/renderer.hpp"
-#include "engine/runner/state_dump.hpp"
+#include "app/runner/state_dump.hpp"
 #include "engine/services/device.hpp"
 #include "game/items/activation.hpp"
 #include "game/sandbox/body.hpp"
@@ -59,10 +59,11 @@ TEST_F(SandboxScene, ATapOnATakenSpotGivesACueAndATapOnTheInterfaceDoesNot) {
   spawner->refusedEvent.AddListener([&](eng::Vec2 p) { ++refused, where = p; });
   ButtonFor("Crate")->Click();
   size_t before = Spawned();
-  Tap({0, 0.5f});
+  // Beside the crate, too close for another (a tap on it would pick it up).
+  Tap({0.65f, 0.5f});
   EXPECT_EQ(Spawned(), before);
   EXPECT_EQ(refused, 1);
-  EXPECT_LT(eng::Vec2::Distance(where, {0, 0.5f}), 0.1f);
+  EXPECT_LT(eng::Vec2::Distance(where, {0.65f, 0.5f}), 0.1f);
   EXPECT_NE(world.FindByName("SpawnRefused"), nullptr) << "the cue shows at the finger";
   // The zoom bar is interface: pressing it is no refused spawn.
   auto* zoom = world.FindByPath("Canvas/ZoomBar")->GetComponent<eng::RectTransform>();
