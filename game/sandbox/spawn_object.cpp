@@ -59,9 +59,15 @@ void SpawnObject::LateUpdate() {
   bool released = std::exchange(releasePending_, false);
   if (!_followToMouse) _followToMouse = world().FindFirst<FollowToMouse>(true);
   FollowToMouse* hand = _followToMouse.get();
+  // Any change of the selection, even away and back, forgets the stored press.
+  if (_seenSelection.get() != itemButton.get()) {
+    _seenSelection = itemButton;
+    _pressButton.reset();
+  }
   if (!itemButton || !hand || !hand->enabled()) {
     // A press nobody could judge never lets its release spawn.
     if (press) startPosTrue = false;
+    if (press) _pressButton.reset();
     return;
   }
 
@@ -70,8 +76,13 @@ void SpawnObject::LateUpdate() {
     _pixelX = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{1, 0}, 0)).xy() - _startPos;
     _pixelY = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{0, 1}, 0)).xy() - _startPos;
     startPosTrue = FindBody(_startPos);
+    _pressButton = itemButton;
   }
   if (!released) return;
+  // The press is used up by its release, whatever comes of it.
+  bool sameSelection = _pressButton.get() == itemButton.get();
+  _pressButton.reset();
+  if (!sameSelection) return;
   eng::Vec2 releaseScreen = releaseScreen_;
   if (TapDistance(releaseScreen) >= kTapDistance) return;
   // The item lands under the finger, wherever the view is now.

@@ -38,6 +38,10 @@ class SpawnObject : public eng::Behaviour, public eng::IPointerHandler {
   // along with the finger and would otherwise end on the world point it
   // started from.
   eng::Vec2 _startScreen;
+  // The selection the last press was made with: a release under another
+  // selection (or none) is not that press's tap.
+  eng::Ref<ItemButton> _pressButton;
+  eng::Ref<ItemButton> _seenSelection;  // the selection of the previous frame
   eng::Vec2 _pixelX{0, 0}, _pixelY{0, 0};
 
  private:

@@ -83,6 +83,23 @@ TEST_F(SandboxScene, NothingSpawnsWithoutSelectionOrTemplate) {
   EXPECT_EQ(Spawned(), 0u);
 }
 
+TEST_F(SandboxScene, APressBelongsToTheSelectionItWasMadeWith) {
+  ButtonFor("Crate")->Click();
+  Down({3, 4});
+  ButtonFor("Ball")->Click();  // the selection changes under the held press
+  Up({3, 4});
+  EXPECT_EQ(Spawned(), 0u) << "that release is no tap of the ball";
+  Down({3, 4});
+  ButtonFor("Ball")->Click();  // deselected
+  world.Step();
+  ButtonFor("Ball")->Click();  // and selected again
+  Up({3, 4});
+  EXPECT_EQ(Spawned(), 0u);
+  Tap({3, 4});
+  ASSERT_EQ(Spawned(), 1u) << "a whole tap under one selection spawns";
+  EXPECT_EQ(spawner->transform().GetChild(0)->gameObject().name, "Ball");
+}
+
 TEST_F(SandboxScene, PressOnABodyOrCarryingOneSpawnsNothing) {
   eng::Object* box = Spawn("Crate", {0, 4});
   ASSERT_NE(box, nullptr);
