@@ -182,8 +182,14 @@ def shamble_tracks():
     tracks += zombie_part("LowerArm" + side, lambda u, p=phase: reach(u, p) + 8, elbow_at)
   return tracks
 
+walk = shamble_tracks()
+# Held still in its first pose once it is no longer walking (collapsed, grabbed).
+still = [{"path": t["path"], "property": t["property"], "keys": [[0, t["keys"][0][1]]]} for t in walk]
 write_anim("ZombieShamble", {"defaultState": "walk",
-                             "states": {"walk": {"length": CYCLE, "loop": True, "speed": 0.7, "tracks": shamble_tracks()}}})
+                             "states": {"walk": {"length": CYCLE, "loop": True, "speed": 0.7, "tracks": walk},
+                                        "idle": {"length": 1, "loop": True, "tracks": still}},
+                             "transitions": [{"from": "Any", "to": "walk", "trigger": "walk"},
+                                             {"from": "Any", "to": "idle", "trigger": "idle"}]})
 
 zombie = {
   "name": "Zombie",

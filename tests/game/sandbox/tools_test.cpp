@@ -175,6 +175,23 @@ TEST_F(SandboxScene, ActivatingAWalkerTogglesItsWalk) {
   EXPECT_NE(cc->state, first);
 }
 
+TEST_F(SandboxScene, ACharacterTappedAnywhereShowsItsActivateButton) {
+  // Every limb answers, the front arm drawn over the torso and a foot as well.
+  for (const char* limb : {"UpperArmFront", "LowerLegBack", "Head"}) {
+    eng::Object* human = Spawn("Human", {0, 0.2f});
+    ASSERT_NE(human, nullptr);
+    human->GetComponent<CharacterController>()->Idle();
+    world.Step(20);  // lands, and the tool's pause after the last tap runs out
+    mode->Choose(kActivate);
+    mode->HideButton();
+    Tap(human->transform().Find(limb)->position().xy());
+    EXPECT_TRUE(mode->activateButton->gameObject().activeSelf()) << limb;
+    EXPECT_NE(mode->_privateActivation.get(), nullptr) << limb;
+    world.FindFirst<DeleteEverything>()->Delete();
+    world.Step();
+  }
+}
+
 TEST_F(SandboxScene, TheActivateToolCallsTheItem) {
   eng::Object* box = Spawn("Crate", {0, 3});
   auto* counter = box->AddComponent<CountingActivation>();
