@@ -10,6 +10,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/services/device.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/item_button.hpp"
@@ -128,6 +129,7 @@ void WorldBounds::FixedUpdate() {
   for (eng::Object* o : gone) {
     // Out of sight already: no fade, just gone, and no longer counted.
     for (ItemName* n : o->GetComponentsInChildren<ItemName>(true)) n->SetEnabled(false);
+    world().bus().Publish(ItemErased{o, o->transform().position().xy(), ItemErased::Cause::LeftWorld});
     world().Destroy(o);
   }
 }
@@ -225,7 +227,7 @@ void HoverLabel::LateUpdate() {
   eng::Object& boxObject = rt->gameObject();
   // Touch screens have no hover; a held button is being used, not looked at.
   eng::Object* hovered = nullptr;
-  if (eng::Input::touchCount() == 0 && !eng::Input::GetMouseButton(0)) {
+  if (!world().isMobilePlatform && eng::Input::touchCount() == 0 && !eng::Input::GetMouseButton(0)) {
     if (eng::EventSystem* es = eng::EventSystem::current()) {
       eng::PointerEventData data(es);
       data.position = eng::Input::mousePosition().xy();

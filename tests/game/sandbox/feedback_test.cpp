@@ -5,6 +5,7 @@
 #include "engine/render/renderer.hpp"
 #include "app/runner/state_dump.hpp"
 #include "engine/services/device.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/items/activation.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/camera_movement.hpp"
@@ -42,11 +43,14 @@ TEST_F(SandboxScene, ABodyThrownOutOfTheWorldIsRemovedAndNoLongerCounted) {
   eng::Ref<eng::Object> thrown = Spawn("Crate", {58, 3});
   world.Step();
   ASSERT_EQ(counted(), 2u);
+  std::vector<ItemErased::Cause> causes;
+  eng::Subscription heard = world.bus().Subscribe<ItemErased>([&](const ItemErased& e) { causes.push_back(e.cause); });
   // Past the wall, as through a gap or too fast for the wall to stop it.
   thrown->transform().SetPosition(eng::Vec3(64, 3, 0));
   thrown->GetComponent<eng::Rigidbody2D>()->SetVelocity({20, 0});
   world.Step(3);
   EXPECT_FALSE(thrown) << "gone once it left the world";
+  EXPECT_EQ(causes, std::vector<ItemErased::Cause>{ItemErased::Cause::LeftWorld});
   EXPECT_TRUE(kept);
   EXPECT_EQ(counted(), 1u);
 }
