@@ -117,8 +117,9 @@ walk_tracks = [
 ]
 stand = [resting(p, [[0, 0]]) for p in ("UpperLegFront", "LowerLegFront", "UpperLegBack", "LowerLegBack",
                                         "UpperArmFront", "UpperArmBack")]
+# Standing until the controller says walk: a character put down idle never takes a first step.
 write_anim("HumanWalk", {
-  "defaultState": "walk",
+  "defaultState": "idle",
   "states": {"walk": {"length": CYCLE, "loop": True, "tracks": walk_tracks},
              "idle": {"length": 1, "loop": True, "tracks": stand}},
   "transitions": [{"from": "Any", "to": "walk", "trigger": "walk"}, {"from": "Any", "to": "idle", "trigger": "idle"}],
