@@ -143,7 +143,7 @@ std::vector<Placed> Controls(const eng::Json& dump) {
   std::vector<Placed> out;
   for (auto& o : dump["objects"]) {
     if (!o["activeInHierarchy"].get<bool>() || !o.contains("screenRect")) continue;
-    bool control = o["path"] == "Canvas/ItemBar";
+    bool control = false;  // panels (the item bar's backdrop) may carry buttons; buttons may not meet
     for (auto& c : o["components"]) control = control || c["type"] == "Button" || c["type"] == "Scrollbar";
     if (!control) continue;
     auto& r = o["screenRect"];
