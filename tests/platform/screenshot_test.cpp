@@ -108,12 +108,17 @@ TEST(Screenshot, HeadlessPngShowsGroundBodyAndLatinAndCyrillicText) {
   }
 }
 
-TEST(Screenshot, SortingLayersDrawBackToFront) {
-  World w;
+// A main camera at the origin, and the plain square sprite to draw with.
+std::shared_ptr<Sprite> CameraAndSquare(World& w) {
   auto* camObj = w.CreateObject("Main Camera");
   camObj->tag = "MainCamera";
   camObj->AddComponent<Camera>();
-  auto square = Sprite::Find("square");
+  return Sprite::Find("square");
+}
+
+TEST(Screenshot, SortingLayersDrawBackToFront) {
+  World w;
+  auto square = CameraAndSquare(w);
   ASSERT_TRUE(square);
   // Created front first, so only the sorting layer can put them in order.
   struct L { const char* layer; Color c; };
@@ -135,10 +140,7 @@ TEST(Screenshot, SortingLayersDrawBackToFront) {
 
 TEST(Screenshot, TintMultipliesAndGlowIsLaidOverTheShape) {
   World w;
-  auto* camObj = w.CreateObject("Main Camera");
-  camObj->tag = "MainCamera";
-  camObj->AddComponent<Camera>();
-  auto square = Sprite::Find("square");
+  auto square = CameraAndSquare(w);
   ASSERT_TRUE(square);
   // Two copies of one raster in different looks: each keeps its own.
   auto make = [&](float x, Color tint, Color glow) {
