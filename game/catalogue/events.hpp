@@ -8,7 +8,8 @@
 
 namespace eng {
 class Object;
-}
+class Rigidbody2D;
+}  // namespace eng
 
 namespace game {
 
@@ -23,12 +24,29 @@ struct CharacterAdded {
   eng::Object* character = nullptr;
 };
 
-// The eraser, the item cap or the bin is about to remove an object; it is
-// destroyed at the end of the frame.
+// The eraser, the item cap, the bin or the world's edge is about to remove
+// an object; it is destroyed at the end of the frame (an item taken by the
+// cap fades out first and goes a moment later).
 struct ItemErased {
   eng::Object* item = nullptr;
   eng::Vec2 point;
-  enum class Cause { Eraser, ItemCap, ClearAll } cause = Cause::Eraser;
+  enum class Cause { Eraser, ItemCap, ClearAll, LeftWorld } cause = Cause::Eraser;
+};
+
+// The freeze tool (its pick, the Q key or the freeze button) toggled a body;
+// `before` holds the body's constraints before the toggle.
+struct BodyFrozen {
+  eng::Rigidbody2D* body = nullptr;
+  int before = 0;
+};
+
+// The drag hand took hold of a body (before it moves it) and let it go
+// (before it frees or re-freezes its constraints).
+struct DragStarted {
+  eng::Rigidbody2D* body = nullptr;
+};
+struct DragEnded {
+  eng::Rigidbody2D* body = nullptr;
 };
 
 // Stars were added to (or taken from) the balance.

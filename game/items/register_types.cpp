@@ -5,6 +5,7 @@
 #include "game/characters/register_types.hpp"
 #include "game/items/activation.hpp"
 #include "game/items/explosives.hpp"
+#include "game/items/weapon.hpp"
 
 namespace game::items {
 
@@ -14,6 +15,7 @@ void RegisterTypes() {
   eng::RegisterTypes<
       game::Activation,
       game::ActivateWalking,
+      game::Weapon,
       game::TNT,
       game::TNTBoom,
       game::BlastPush,
