@@ -1,6 +1,9 @@
 #include "game/sandbox/spawn_object.hpp"
 
+#include <cstdio>
+
 #include "engine/content/template.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -67,6 +70,9 @@ eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& pref
   eng::Object* o = eng::Instantiate(*prefab, &transform());
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.2f, %.2f)", point.x, point.y);
+  eng::Log::Info("spawned " + o->name + where);
   createEvent.Invoke(point);
   if (auto* giver = dynamic_cast<IStarGiver*>(opt::FindFirst(world(), "GiveStar"))) giver->Give(2, point, 0);
   return o;

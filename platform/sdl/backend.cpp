@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
@@ -20,8 +21,15 @@
 
 #include <box2d/box2d.h>
 #include "engine/render/interpolation.hpp"
+#include "engine/runner/headless.hpp"
+#include "engine/runner/input_script.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.hpp"
+#endif
 
 namespace platform {
 
@@ -234,7 +242,12 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
   TTF_Init();
 
   int w = options.width, h = options.height;
+#ifdef __EMSCRIPTEN__
+  // The game fills the page; the canvas follows the page's size from here on.
+  if (!options.sizeGiven) web::PageSize(w, h);
+#else
   if (!options.sizeGiven) WindowMemory::Load(w, h);
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   bool fullscreen = options.fullscreen && !options.windowed;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -274,6 +287,24 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
     SDL_Quit();
     return 2;
   }
+  Log::Info("scene \"" + options.scene + "\" loaded");
+  // A script plays in the window as in a headless run: its events at their
+  // frames, each frame exactly one headless step long, so both runs agree.
+  std::optional<eng::ScriptPlayer> script;
+  if (!options.inputScript.empty()) {
+    eng::InputScript parsed;
+    std::string error;
+    if (!eng::InputScript::Load(options.inputScript, parsed, error)) {
+      Log::Error("input script: " + error);
+      physicsClock.Remove(world);
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      TTF_Quit();
+      SDL_Quit();
+      return 2;
+    }
+    script.emplace(std::move(parsed));
+  }
   SoundDevice sound;
   sound.Open(eng::AudioSystem::Ensure(world).mixer());
 
@@ -287,6 +318,9 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
     const double frameBudget = 1.0 / 60.0;
+    int frame = 0;
+    bool held = false;  // --frames reached in the browser: the picture stays, the world stops
+    double prefsSaved = last;
 
     auto toggleFullscreen = [&] {
       fullscreen = !fullscreen;
@@ -300,7 +334,9 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
       return eng::Vec2(x * sx, ph - y * sy);
     };
 
-    while (running) {
+    // One frame: events, a step of the world, drawing. The desktop calls it
+    // in a loop; in the browser the page calls it at each animation frame.
+    auto runFrame = [&]() -> bool {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
@@ -323,7 +359,9 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
                 if (minimised) { minimised = false; world.SendApplicationPause(false); }
                 break;
               case SDL_WINDOWEVENT_SIZE_CHANGED:
+#ifndef __EMSCRIPTEN__
                 if (!fullscreen) WindowMemory::Save(e.window.data1, e.window.data2);
+#endif
                 break;
             }
             break;
@@ -381,16 +419,32 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
           default: break;
         }
       }
-      if (!running) break;
+      if (!running) return false;
 
       double now = Seconds();
       float dt = static_cast<float>(now - last);
+      const float realDt = dt;
       last = now;
       world.screen.width = pw;
       world.screen.height = ph;
+      if (options.frames && frame == *options.frames && !held) {
+        Log::Info("ran " + std::to_string(frame) + " frames");
+#ifdef __EMSCRIPTEN__
+        held = true;
+#else
+        return false;
+#endif
+      }
+      if (script && !held) {
+        script->Feed(world, frame, frame * static_cast<double>(eng::kHeadlessFrameSeconds));
+        dt = eng::kHeadlessFrameSeconds;
+      }
       double t0 = Seconds();
       physicsClock.spent = 0;
-      world.Frame(dt);
+      if (!held) {
+        world.Frame(dt);
+        ++frame;
+      }
       double t1 = Seconds();
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
@@ -416,16 +470,34 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
       physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
       drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
       ++fpsFrames;
-      fpsTimer += dt;
+      fpsTimer += realDt;
       if (fpsTimer >= 0.5) {
         fps = static_cast<float>(fpsFrames / fpsTimer);
         fpsFrames = 0;
         fpsTimer = 0;
       }
+#ifdef __EMSCRIPTEN__
+      // A page never exits cleanly: changed preferences are written every few
+      // seconds instead of on quit.
+      if (now - prefsSaved > 2) {
+        eng::PlayerPrefs::Save();
+        prefsSaved = now;
+      }
+      (void)frameBudget;
+      web::PublishFrameStats(fps, logicMs, physicsMs, drawMs);
+#else
       // The 60 fps cap, for when vsync is off or the window is hidden.
       double spent = Seconds() - now;
       if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+#endif
+      return true;
+    };
+#ifdef __EMSCRIPTEN__
+    web::RunFrames(runFrame);  // never returns: the page owns the loop from here
+#else
+    while (runFrame()) {
     }
+#endif
   }
   if (!fullscreen) {
     SDL_GetWindowSize(window, &w, &h);
@@ -440,3 +512,4 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
 }
 
 }  // namespace platform
+
