@@ -9,6 +9,8 @@
 // must survive a reload, and a reload in the middle of a save must leave the
 // last complete save.
 //
+// --bench: spawns 30 characters and prints the frame time.
+//
 // --tour: plays by hand at a phone's size (412x915, touch) and at 1280x720:
 // taps an item, spawns it, drags it, pinch-zooms, reloads; screenshots in OUT.
 //
@@ -34,6 +36,21 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const scripts = path.join(here, '../game/sandbox/scripts');  // the headless runner's input scripts
 const tour = args.includes('--tour');
 const frames = Number(opt('--frames', '150'));
+const bench = args.includes('--bench');
+
+// Thirty people in two rows, each spawned by a tap of its own.
+function thirtyPeople() {
+  const events = [
+    { frame: 5, type: 'click', path: 'Canvas/ItemBar/Tabs/tab_people' },
+    { frame: 6, type: 'click', path: 'Canvas/ItemBar/Items/Viewport/People/Human' },
+  ];
+  for (let i = 0; i < 30; i++) {
+    const at = [-6 + (i % 15), i < 15 ? 2 : 6];
+    events.push({ frame: 10 + 4 * i, type: 'pointer_down', world: at });
+    events.push({ frame: 12 + 4 * i, type: 'pointer_up', world: at });
+  }
+  return JSON.stringify(events);
+}
 
 let failures = 0, passes = 0;
 function check(ok, what, detail = '') {
@@ -48,6 +65,11 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 const server = createServer(async (req, res) => {
   const url = new URL(req.url, 'http://localhost');
   let file;
+  if (url.pathname === '/scripts/thirty_people.json') {
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.end(thirtyPeople());
+    return;
+  }
   if (url.pathname.startsWith('/scripts/')) file = path.join(scripts, path.basename(url.pathname));
   else file = path.join(appDir, path.normalize(url.pathname).replace(/^(\.\.[/\\])+/, ''));
   try {
@@ -189,6 +211,36 @@ async function ciCheck() {
   await context.close();
 }
 
+async function benchmark() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const { page, log } = await openPage(context, 'seed=7&input=scripts/thirty_people.json');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
+  await page.waitForTimeout(6000);  // the spawns take 130 frames; then let the pile settle
+  const spawned = log.filter((l) => /^\[info\] spawned Human/.test(l.text)).length;
+  check(spawned === 30, 'bench: 30 characters spawned', String(spawned));
+  const result = await page.evaluate(async () => {
+    const samples = [];
+    const gaps = [];
+    let last = performance.now();
+    const end = last + 5000;
+    while (performance.now() < end) {
+      await new Promise((r) => requestAnimationFrame(r));
+      const now = performance.now();
+      gaps.push(now - last);
+      last = now;
+      samples.push(Module.ragboxFrame.frameMs);
+    }
+    const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
+    gaps.sort((a, b) => a - b);
+    return { frames: gaps.length, meanGapMs: mean(gaps), p95GapMs: gaps[Math.floor(gaps.length * 0.95)],
+             meanWorkMs: mean(samples), split: Module.ragboxFrame };
+  });
+  console.log('bench (30 characters, 1280x720):', JSON.stringify(result));
+  await page.screenshot({ path: path.join(outDir, 'bench-30-characters.png') });
+  check(errors(log).length === 0, 'bench: no error', errors(log).map((l) => l.text).join(' | '));
+  await context.close();
+}
+
 // --- by hand, as a player would ------------------------------------------------
 async function tourAt(name, contextOptions) {
   const { humanButton, ...browserOptions } = contextOptions;
@@ -270,6 +322,8 @@ try {
     await tourAt('phone', { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true,
                             hasTouch: true });
     await tourAt('desktop', { viewport: { width: 1280, height: 720 } });
+  } else if (bench) {
+    await benchmark();
   } else {
     await ciCheck();
   }
