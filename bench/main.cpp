@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/harness.hpp"
+#include "game/register_types.hpp"
 #include "bench/raw_world.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -102,6 +103,7 @@ void RunScene(const Scene& sc, int stepsOverride) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  game::RegisterTypes();
   int steps = 0;
   std::string filter;
   for (int i = 1; i < argc; ++i) {

@@ -19,11 +19,6 @@ foreach(_lib SDL2 SDL2_image SDL2_ttf)
   endif()
 endforeach()
 
-# The module libraries reach the link whole, as natively; CMake does not know
-# the feature for this platform, but wasm-ld has the same flags as GNU ld.
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-
 # HarfBuzz's config asks for Threads; a build without threads still has the names.
 set(THREADS_PREFER_PTHREAD_FLAG OFF)
 

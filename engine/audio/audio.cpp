@@ -257,7 +257,7 @@ void AudioSystem::LateFrame(World& w) {
   mixer_->Submit(voices);
 }
 
-RB_REGISTER(AudioSource)
-RB_REGISTER(AudioListener)
+RB_TYPE(AudioSource)
+RB_TYPE(AudioListener)
 
 }  // namespace eng

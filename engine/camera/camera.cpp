@@ -7,7 +7,7 @@
 
 namespace eng {
 
-RB_REGISTER(Camera)
+RB_TYPE(Camera)
 
 void Camera::Describe(TypeInfo& t) {
   t.field("orthographic", &Camera::orthographic);

@@ -12,7 +12,8 @@
 //       t.method("Collapse", &Balance::Collapse);
 //     }
 //   };
-//   RB_REGISTER(Balance)                       // in the .cpp
+//   RB_TYPE(Balance)                           // in the .cpp, and Balance in
+//                                              // the module's RegisterTypes()
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,7 +176,7 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
                                                                            \
  private:
 
-#define RB_REGISTER_IMPL(Class, Creator)                                   \
+#define RB_TYPE_IMPL(Class, Creator)                                       \
   eng::TypeInfo& Class::StaticType() {                                     \
     static eng::TypeInfo* info = [] {                                      \
       auto* t = new eng::TypeInfo();                                       \
@@ -186,14 +187,22 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
       return t;                                                            \
     }();                                                                   \
     return *info;                                                          \
-  }                                                                        \
-  namespace {                                                              \
-  const bool rb_registered_##Class = (eng::TypeRegistry::Add(&Class::StaticType()), true); \
   }
 
-// A concrete component that scenes and templates can create by name.
-#define RB_REGISTER(Class) RB_REGISTER_IMPL(Class, []() -> eng::Component* { return new Class(); })
+// Defines the type info of a concrete component that scenes and templates
+// can create by name, once its module's RegisterTypes() lists it.
+#define RB_TYPE(Class) RB_TYPE_IMPL(Class, []() -> eng::Component* { return new Class(); })
 // An abstract base: known by name for references, never created from data.
-#define RB_REGISTER_ABSTRACT(Class) RB_REGISTER_IMPL(Class, nullptr)
+#define RB_ABSTRACT_TYPE(Class) RB_TYPE_IMPL(Class, nullptr)
+
+namespace eng {
+// Makes the listed component classes known by name. Each module calls it
+// from its RegisterTypes() with every class it defines; adding a class twice
+// is harmless.
+template <class... T>
+void RegisterTypes() {
+  (TypeRegistry::Add(&T::StaticType()), ...);
+}
+}  // namespace eng
 
 #include "engine/core/reflect_traits.hpp"

@@ -441,6 +441,7 @@ void World::Frame(float realDelta) {
   time.timeSinceLevelLoad += scaled;
 
   RunPendingStarts();
+  for (auto* s : std::vector<System*>(systems_)) s->BeforeUpdate(*this);
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->Update();
@@ -509,6 +510,11 @@ std::function<bool(World&, const std::string&)>& World::SceneBuilder() {
   return builder;
 }
 
+std::function<std::vector<std::string>(const std::string&)>& World::SceneChecker() {
+  static std::function<std::vector<std::string>(const std::string&)> checker;
+  return checker;
+}
+
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 void World::LoadScene(int buildIndex) {
   auto& order = BuildOrder();
@@ -538,6 +544,14 @@ bool World::LoadSceneNow(const std::string& name) {
   if (!builder) {
     Log::Error("LoadScene: no scene loader is linked");
     return false;
+  }
+  if (auto& checker = SceneChecker()) {
+    std::vector<std::string> problems = checker(name);
+    if (!problems.empty()) {
+      for (auto& p : problems) Log::Error(p);
+      Log::Error("LoadScene: scene \"" + name + "\" could not be loaded; kept scene \"" + sceneName_ + "\"");
+      return false;
+    }
   }
   bool wasIn = inFrame_;
   inFrame_ = false;

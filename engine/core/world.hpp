@@ -9,7 +9,8 @@
 //      Start pending -> FixedUpdate -> systems' FixedStep (physics: push code
 //      moves, step, write poses back, dispatch buffered contacts) -> routines
 //      waiting for the physics step -> creations/destructions requested meanwhile
-//   4. Update -> routines (frame and timed waits) -> LateUpdate
+//   4. systems' BeforeUpdate (pointer routing) -> Update -> routines (frame
+//      and timed waits) -> LateUpdate
 //   5. systems' LateFrame (cameras, UI layout, drawing)
 //   6. routines waiting for the end of the frame
 //   7. destruction of everything Destroy marked; then a requested scene load
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng {
@@ -34,6 +36,8 @@ class System {
   virtual ~System() = default;
   virtual void BeginFrame(World&) {}
   virtual void FixedStep(World&, float dt) {}
+  // After the fixed steps, before the behaviours' Update (the pointer router).
+  virtual void BeforeUpdate(World&) {}
   virtual void LateFrame(World&) {}
   virtual void OnObjectDestroyed(World&, Object&) {}
   virtual void OnSceneUnloaded(World&) {}
@@ -162,6 +166,9 @@ class World {
     return t;
   }
   RoutineScheduler& routines() { return *routines_; }
+  // Game-wide typed signals (see bus.hpp). Listeners outlive scene loads only
+  // when their owners do.
+  EventBus& bus() { return bus_; }
 
   // Layers (32, named by the project's layer table) ---------------------
   static int LayerByName(const std::string& name);
@@ -180,7 +187,12 @@ class World {
   static std::vector<std::string>& BuildOrder();
   // Set by the content module: builds the named scene's objects into the world.
   static std::function<bool(World&, const std::string& name)>& SceneBuilder();
+  // Set by the content module: the problems of the named scene (a missing
+  // file, an unknown component...); empty when it would load cleanly.
+  static std::function<std::vector<std::string>(const std::string& name)>& SceneChecker();
   // Immediate load (outside a frame): clears non-kept objects and builds.
+  // A scene that is missing or would not load cleanly is refused with its
+  // problems in the log, and the current scene stays as it is.
   bool LoadSceneNow(const std::string& name);
 
   // Focus and pause, forwarded to every behaviour.
@@ -228,6 +240,7 @@ class World {
   std::vector<System*> systems_;
   std::vector<std::unique_ptr<System>> owned_;
   std::unique_ptr<RoutineScheduler> routines_;
+  EventBus bus_;
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;

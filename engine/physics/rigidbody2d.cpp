@@ -10,7 +10,7 @@
 
 namespace eng {
 
-RB_REGISTER(Rigidbody2D)
+RB_TYPE(Rigidbody2D)
 
 namespace {
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }

@@ -326,6 +326,6 @@ void AnimatorSystem::LateFrame(World& w) {
     if (a->enabled()) a->Advance(a->unscaledTime ? w.time.unscaledDeltaTime : w.time.deltaTime);
 }
 
-RB_REGISTER(Animator)
+RB_TYPE(Animator)
 
 }  // namespace eng

@@ -208,5 +208,5 @@ void ParticleSimulation::LateFrame(World& w) {
     if (ps->enabled()) ps->Simulate(dt);
 }
 
-RB_REGISTER(ParticleSystem)
+RB_TYPE(ParticleSystem)
 }  // namespace eng

@@ -307,7 +307,7 @@ void EventSystem::Process() {
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer_); });
 }
 
-RB_REGISTER(GraphicRaycaster)
-RB_REGISTER(EventSystem)
+RB_TYPE(GraphicRaycaster)
+RB_TYPE(EventSystem)
 
 }  // namespace eng

@@ -458,9 +458,9 @@ UISystem& UISystem::Install(World& w) {
 void UISystem::BeginFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
 void UISystem::LateFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
 
-RB_REGISTER(RectTransform)
-RB_REGISTER(Canvas)
-RB_REGISTER(CanvasScaler)
-RB_REGISTER(CanvasGroup)
+RB_TYPE(RectTransform)
+RB_TYPE(Canvas)
+RB_TYPE(CanvasScaler)
+RB_TYPE(CanvasGroup)
 
 }  // namespace eng

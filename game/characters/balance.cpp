@@ -6,7 +6,7 @@
 
 namespace game {
 
-RB_REGISTER(Balance)
+RB_TYPE(Balance)
 
 void Balance::Start() {
   rb = GetComponent<eng::Rigidbody2D>();

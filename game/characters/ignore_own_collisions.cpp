@@ -5,7 +5,7 @@
 
 namespace game {
 
-RB_REGISTER(IgnoreOwnCollisions)
+RB_TYPE(IgnoreOwnCollisions)
 
 void IgnoreOwnCollisions::Start() {
   auto colliders = gameObject().GetComponentsInChildren<eng::Collider2D>(true);

@@ -9,7 +9,7 @@
 
 namespace game {
 
-RB_REGISTER(PlayerBehaviourController)
+RB_TYPE(PlayerBehaviourController)
 
 void PlayerBehaviourController::Describe(eng::TypeInfo& t) {
   t.field("active", &PlayerBehaviourController::active);

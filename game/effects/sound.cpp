@@ -174,7 +174,7 @@ void CreateSound::Play() {
   lastSoundObject = o;
 }
 
-RB_REGISTER(CreateSound)
+RB_TYPE(CreateSound)
 
 // --- MusicManager --------------------------------------------------------------------
 
@@ -217,7 +217,7 @@ eng::Routine MusicManager::FadeIn() {
   }
 }
 
-RB_REGISTER(MusicManager)
+RB_TYPE(MusicManager)
 
 // --- SoundCooldown ----------------------------------------------------------------------
 
@@ -236,7 +236,7 @@ void SoundCooldown::Update() {
   if (!canPlaySound && world().time.time >= nextSoundTime) canPlaySound = true;
 }
 
-RB_REGISTER(SoundCooldown)
+RB_TYPE(SoundCooldown)
 
 // --- FocusSoundController ------------------------------------------------------------------
 
@@ -248,6 +248,6 @@ void FocusSoundController::OnApplicationPause(bool paused) { eng::AudioListener:
 
 void FocusSoundController::Silence(bool silence) { eng::AudioListener::SetVolume(silence ? 0.0f : 1.0f); }
 
-RB_REGISTER(FocusSoundController)
+RB_TYPE(FocusSoundController)
 
 }  // namespace game

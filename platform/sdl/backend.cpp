@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
@@ -21,8 +20,6 @@
 
 #include <box2d/box2d.h>
 #include "engine/render/interpolation.hpp"
-#include "engine/runner/headless.hpp"
-#include "engine/runner/input_script.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
@@ -232,7 +229,7 @@ bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, 
   return ok;
 }
 
-int RunDesktop(eng::World& world, const eng::AppOptions& options) {
+int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
     return 1;
@@ -288,23 +285,6 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
     return 2;
   }
   Log::Info("scene \"" + options.scene + "\" loaded");
-  // A script plays in the window as in a headless run: its events at their
-  // frames, each frame exactly one headless step long, so both runs agree.
-  std::optional<eng::ScriptPlayer> script;
-  if (!options.inputScript.empty()) {
-    eng::InputScript parsed;
-    std::string error;
-    if (!eng::InputScript::Load(options.inputScript, parsed, error)) {
-      Log::Error("input script: " + error);
-      physicsClock.Remove(world);
-      SDL_DestroyRenderer(renderer);
-      SDL_DestroyWindow(window);
-      TTF_Quit();
-      SDL_Quit();
-      return 2;
-    }
-    script.emplace(std::move(parsed));
-  }
   SoundDevice sound;
   sound.Open(eng::AudioSystem::Ensure(world).mixer());
 
@@ -427,7 +407,7 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
       last = now;
       world.screen.width = pw;
       world.screen.height = ph;
-      if (options.frames && frame == *options.frames && !held) {
+      if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
         Log::Info("ran " + std::to_string(frame) + " frames");
 #ifdef __EMSCRIPTEN__
         held = true;
@@ -435,9 +415,9 @@ int RunDesktop(eng::World& world, const eng::AppOptions& options) {
         return false;
 #endif
       }
-      if (script && !held) {
-        script->Feed(world, frame, frame * static_cast<double>(eng::kHeadlessFrameSeconds));
-        dt = eng::kHeadlessFrameSeconds;
+      if (options.script && !held) {
+        options.script(world, frame);
+        dt = options.scriptFrameSeconds;
       }
       double t0 = Seconds();
       physicsClock.spent = 0;

@@ -13,9 +13,7 @@
 #include "engine/render/interpolation.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
-#ifdef RAGBOX_HAVE_UI
 #include "engine/ui/ui.hpp"
-#endif
 
 namespace platform {
 
@@ -76,7 +74,6 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
   std::string err;
   fontPath_ = FindDefaultFont(&err);
   if (fontPath_.empty()) Log::Error(err + "; text is not drawn");
-#ifdef RAGBOX_HAVE_UI
   if (!fontPath_.empty())
     Text::Measure() = [this](const Text& t, float wrap) {
       bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
@@ -84,7 +81,6 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
                            wrap > 0 ? static_cast<int>(wrap) : 0);
       return Vec2(static_cast<float>(s.x), static_cast<float>(s.y) * t.lineSpacing);
     };
-#endif
   // The default particle: a soft white dot.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
   if (s) {
@@ -102,9 +98,7 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
 }
 
 Painter::~Painter() {
-#ifdef RAGBOX_HAVE_UI
   Text::Measure() = nullptr;
-#endif
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -362,7 +356,6 @@ void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL
   SDL_RenderCopy(r_, tex, nullptr, &dst);
 }
 
-#ifdef RAGBOX_HAVE_UI
 
 void Painter::DrawImage(Image& img, Color c) {
   auto* rt = img.rectTransform();
@@ -552,11 +545,6 @@ void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
   }
 }
 
-#else
-void Painter::DrawImage(Image&, Color) {}
-void Painter::DrawText(Text&, Color) {}
-void Painter::DrawCanvases(World&, bool, const View&) {}
-#endif
 
 void Painter::DrawFrame(World& world, int width, int height) {
   ++frame_;
@@ -588,9 +576,7 @@ void Painter::DrawFrame(World& world, int width, int height) {
   SDL_SetRenderDrawColor(r_, b.r, b.g, b.b, 255);
   SDL_RenderClear(r_);
 
-#ifdef RAGBOX_HAVE_UI
   Canvas::ForceUpdateCanvases(&world);
-#endif
   DrawWorldRenderers(world, v);
   DrawCanvases(world, true, v);
   DrawCanvases(world, false, v);

@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options of the ragbox executable, shared by the headless
+// runner and, through LaunchOptions, the desktop front end (platform/sdl).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/backend.hpp"
+
+namespace eng {
+
+// The scene, seed and window come from the front end's launch options.
+struct AppOptions : platform::LaunchOptions {
+  bool headless = false;
+  std::optional<int> frames;       // --frames N
+  std::optional<float> seconds;    // --seconds S (simulated)
+  std::string inputScript;         // --input script.json
+  std::string dumpPath;            // --dump state.json
+  std::string screenshotPath;      // --screenshot out.png
+  std::string dataDir;             // --data-dir DIR (else RAGBOX_DATA_DIR, else XDG)
+};
+
+}  // namespace eng

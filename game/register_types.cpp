@@ -1,0 +1,19 @@
+#include "game/register_types.hpp"
+
+#include "game/characters/register_types.hpp"
+#include "game/effects/register_types.hpp"
+#include "game/items/register_types.hpp"
+#include "game/persistence/register_types.hpp"
+#include "game/sandbox/register_types.hpp"
+
+namespace game {
+
+void RegisterTypes() {
+  persistence::RegisterTypes();
+  effects::RegisterTypes();
+  characters::RegisterTypes();
+  items::RegisterTypes();
+  sandbox::RegisterTypes();
+}
+
+}  // namespace game
