@@ -243,7 +243,7 @@ async function benchmark() {
 
 // --- by hand, as a player would ------------------------------------------------
 async function tourAt(name, contextOptions) {
-  const { humanButton, ...browserOptions } = contextOptions;
+  const { humanButton, peopleTab, body, ...browserOptions } = contextOptions;
   const context = await browser.newContext(browserOptions);
   const { page, log } = await openPage(context, '');
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
@@ -276,22 +276,24 @@ async function tourAt(name, contextOptions) {
       else await page.mouse.move(...p);
       await page.waitForTimeout(30);
     }
+    await page.waitForTimeout(300);  // held still: let go without a throw
     if (touch) await fingers('touchEnd', []);
     else await page.mouse.up();
     await page.waitForTimeout(500);
   };
   // The people tab and the first person's button, where the page lays them out.
-  const button = contextOptions.humanButton;
-  await tap(...button);
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-start.png`) });
+  await tap(...peopleTab);
+  await tap(...humanButton);
   const ground = [W * 0.5, H * 0.55];
   await tap(...ground);
   await page.waitForTimeout(1500);
-  await page.screenshot({ path: path.join(outDir, `tour-${name}-spawned.png`) });
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-spawned.png`) });
   const spawned = log.some((l) => /^\[info\] spawned /.test(l.text));
   check(spawned, `${name}: a tap spawned an item`);
-  await drag([ground[0], ground[1] + H * 0.05], [W * 0.7, H * 0.3]);
+  await drag(body, [body[0] + W * 0.15, body[1] - H * 0.2], 30);
   await page.waitForTimeout(1500);
-  await page.screenshot({ path: path.join(outDir, `tour-${name}-dragged.png`) });
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-dragged.png`) });
   if (touch) {
     // Two fingers moving apart: zoom in.
     const c = [W * 0.5, H * 0.5];
@@ -307,11 +309,11 @@ async function tourAt(name, contextOptions) {
     for (let i = 0; i < 5; i++) { await page.mouse.wheel(0, -120); await page.waitForTimeout(50); }
     await page.waitForTimeout(800);
   }
-  await page.screenshot({ path: path.join(outDir, `tour-${name}-zoomed.png`) });
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-zoomed.png`) });
   await page.reload();
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
   await page.waitForTimeout(1000);
-  await page.screenshot({ path: path.join(outDir, `tour-${name}-reloaded.png`) });
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-reloaded.png`) });
   check(errors(log).length === 0, `${name}: no error in the console`, errors(log).map((l) => l.text).join(' | '));
   await writeFile(path.join(outDir, `tour-${name}-console.txt`), log.map((l) => `${l.type}: ${l.text}`).join('\n'));
   await context.close();
@@ -319,9 +321,12 @@ async function tourAt(name, contextOptions) {
 
 try {
   if (tour) {
+    // Where the people tab, the first person's button and, once spawned and
+    // standing, that person's chest sit at each size.
     await tourAt('phone', { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true,
-                            hasTouch: true });
-    await tourAt('desktop', { viewport: { width: 1280, height: 720 } });
+                            hasTouch: true, peopleTab: [60, 20], humanButton: [30, 60], body: [224, 624] });
+    await tourAt('desktop', { viewport: { width: 1280, height: 720 }, peopleTab: [134, 28], humanButton: [50, 100],
+                              body: [654, 490] });
   } else if (bench) {
     await benchmark();
   } else {
