@@ -94,8 +94,8 @@ function chromiumPath() {
   }
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
-const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-                    '--autoplay-policy=user-gesture-required'];
+// WebGL through SwiftShader: headless machines have no GPU.
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
 if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');  // root cannot use the sandbox
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: launchArgs });
 await mkdir(outDir, { recursive: true });
@@ -185,6 +185,25 @@ async function ciCheck() {
         JSON.stringify(s.play));
   const frame = await page.evaluate(() => Module.ragboxFrame);
   console.log('frame split:', JSON.stringify(frame));
+
+  // Sound waits for the player's first touch, as browsers require. Headless
+  // Chromium lets the page play at once, so the sound is held back here as a
+  // phone's browser would, and the touch must start it.
+  const soundBefore = await page.evaluate(async () => {
+    await Module.SDL2.audioContext.suspend();
+    return Module.SDL2.audioContext.state;
+  });
+  await page.mouse.click(640, 650);
+  await page.waitForTimeout(300);
+  const soundAfter = await page.evaluate(() => Module.SDL2.audioContext.state);
+  check(soundBefore === 'suspended' && soundAfter === 'running', 'sound starts at the first touch',
+        `${soundBefore} -> ${soundAfter}`);
+
+  // Turned to portrait: the canvas follows the page.
+  await page.setViewportSize({ width: 720, height: 1280 });
+  await page.waitForTimeout(500);
+  const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(canvas[0] === 720 && canvas[1] === 1280, 'the game follows the page when it turns', canvas.join('x'));
 
   // The data folder lives in IndexedDB: a save written the game's way (a
   // temporary file renamed into place) is there after a reload.
