@@ -63,7 +63,7 @@ function(ragbox_web_app target)
   list(FILTER _runner_sources INCLUDE REGEX "app_main\\.cpp$")
   list(TRANSFORM _runner_sources PREPEND "${_runner_dir}/")
   set_source_files_properties(${_runner_sources} TARGET_DIRECTORY ragbox_runner
-    PROPERTIES COMPILE_OPTIONS -fno-exceptions)
+    PROPERTIES COMPILE_OPTIONS -fno-exceptions SKIP_PRECOMPILE_HEADERS ON)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/shell.html ${web_dir}/page.js)
 endfunction()

@@ -138,8 +138,11 @@ fi
 t0=$SECONDS
 emcmake cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DRAGBOX_TESTS=OFF -DRAGBOX_BENCH=OFF -DRAGBOX_PCH=OFF ${CMAKE_EXTRA:-} >/dev/null
+  -DRAGBOX_TESTS=OFF -DRAGBOX_BENCH=OFF ${CMAKE_EXTRA:-} >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target ragbox
+# The input scripts beside the page, for ragbox.html?input=scripts/NAME.json.
+mkdir -p "$BUILD_DIR/app/scripts"
+cp "$ROOT"/tests/game/sandbox/scripts/*.json "$BUILD_DIR/app/scripts/"
 echo "-- game built in $((SECONDS - t0)) s: $BUILD_DIR/app/ragbox.html"
 
 if [ "$serve" = 1 ]; then
