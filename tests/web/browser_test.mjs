@@ -310,22 +310,23 @@ async function tourAt(name, contextOptions) {
   await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-spawned.png`) });
   const spawned = log.some((l) => /^\[info\] spawned /.test(l.text));
   check(spawned, `${name}: a tap spawned an item`);
-  await drag(body, [body[0] + W * 0.15, body[1] - H * 0.2], 30);
+  const dropped = [body[0] + W * 0.15, body[1] - H * 0.2];
+  await drag(body, dropped, 30);
   await page.waitForTimeout(1500);
   await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-dragged.png`) });
   if (touch) {
-    // Two fingers moving apart: zoom in.
-    const c = [W * 0.5, H * 0.5];
-    await fingers('touchStart', [[c[0] - 40, c[1]], [c[0] + 40, c[1]]]);
-    for (let i = 1; i <= 10; i++) {
-      await fingers('touchMove', [[c[0] - 40 - 10 * i, c[1]], [c[0] + 40 + 10 * i, c[1]]]);
+    // Two fingers moving apart where the person fell: zoom in.
+    const c = [dropped[0], body[1]];
+    await fingers('touchStart', [[c[0] - 30, c[1]], [c[0] + 30, c[1]]]);
+    for (let i = 1; i <= 6; i++) {
+      await fingers('touchMove', [[c[0] - 30 - 6 * i, c[1]], [c[0] + 30 + 6 * i, c[1]]]);
       await page.waitForTimeout(30);
     }
     await fingers('touchEnd', []);
     await page.waitForTimeout(800);
   } else {
-    await page.mouse.move(W * 0.5, H * 0.5);
-    for (let i = 0; i < 5; i++) { await page.mouse.wheel(0, -120); await page.waitForTimeout(50); }
+    await page.mouse.move(dropped[0], body[1]);
+    for (let i = 0; i < 2; i++) { await page.mouse.wheel(0, -120); await page.waitForTimeout(50); }
     await page.waitForTimeout(800);
   }
   await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-zoomed.png`) });
