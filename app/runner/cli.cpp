@@ -28,19 +28,26 @@ Options:
                         Each event has "t" (seconds) or "frame" (index from 0)
                         and a "type": pointer_down, pointer_move, pointer_up,
                         key_down, key_up, wheel, touch_begin, touch_move,
-                        touch_end or click. Pointer and touch events take
+                        touch_end, click or signal. Pointer and touch events take
                         "screen": [x, y] (pixels, origin bottom-left) or
                         "world": [x, y] (through the main camera); touches an
                         optional "finger"; pointer events an optional "button";
                         keys "key" (for example "Q", "Space", "Equals");
                         wheel "delta": [dx, dy]; click "path" (scene path of
-                        the button to press).
+                        the button to press); signal "name" (a named game
+                        action: "advert_finish" plays the advert on screen to
+                        its end and closes it, "advert_skip" closes it now).
   --dump FILE           Headless: write the final state as JSON (objects,
                         transforms, bodies, component settings, log lines).
   --screenshot FILE     Headless: write the final frame as a PNG image.
   --data-dir DIR        Folder for preferences and the save file. Without it
                         the folder is $RAGBOX_DATA_DIR, else $XDG_DATA_HOME/ragbox,
                         else ~/.local/share/ragbox.
+  --service NAME=MODE   How a simulated platform service behaves; may be repeated.
+                        ads=fill|nofill|fail (adverts load, find none, or
+                        fail to load), remote=succeeded|throttled|cancelled|
+                        failed|pending|unavailable (the remote configuration
+                        fetch), advert-seconds=S (length of an advert).
   --fullscreen          Desktop: start in full screen.
   --windowed            Desktop: start in a window (the default).
 
@@ -148,6 +155,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!need(value) || value.empty()) return fail("--screenshot needs a file name");
       o.screenshotPath = value;
+    } else if (a == "--service") {
+      if (!need(value) || value.find('=') == std::string::npos || value.front() == '=' || value.back() == '=')
+        return fail("--service needs NAME=MODE, for example ads=nofill");
+      o.services.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
     } else if (a == "--data-dir") {
       if (!need(value) || value.empty()) return fail("--data-dir needs a folder");
       o.dataDir = value;

@@ -11,6 +11,7 @@
 #include "app/runner/state_dump.hpp"
 #include "engine/services/device.hpp"
 #include "engine/services/prefs.hpp"
+#include "engine/services/service_options.hpp"
 #include "engine/services/tween.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/backend.hpp"
@@ -25,6 +26,7 @@ void SetupWorld(World& world, const AppOptions& options) {
     UserData::SetOverride(options.dataDir);
     PlayerPrefs::ResetForTests();  // preferences read so far came from the old folder
   }
+  for (auto& [name, mode] : options.services) ServiceOptions::Set(name, mode);
   world.screen.width = options.width;
   world.screen.height = options.height;
   // Input first: every later system and behaviour reads this frame's snapshot.

@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"
 
 namespace eng {
@@ -24,6 +25,7 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::KeyUp, "key_up"},             {ScriptEventType::Wheel, "wheel"},
     {ScriptEventType::TouchBegin, "touch_begin"},   {ScriptEventType::TouchMove, "touch_move"},
     {ScriptEventType::TouchEnd, "touch_end"},       {ScriptEventType::Click, "click"},
+    {ScriptEventType::Signal, "signal"},
 };
 
 bool NeedsPoint(ScriptEventType t) {
@@ -50,6 +52,7 @@ std::vector<std::pair<int, ClickHandler>>& Handlers() {
   static std::vector<std::pair<int, ClickHandler>> h;
   return h;
 }
+
 
 }  // namespace
 
@@ -79,7 +82,7 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
     ScriptEvent ev;
     for (const auto& item : e.items()) {
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
-      static const char* known[] = {"t", "frame", "type", "screen", "world", "key", "delta", "finger", "button", "path"};
+      static const char* known[] = {"t", "frame", "type", "screen", "world", "key", "delta", "finger", "button", "path", "name"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -146,6 +149,11 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
         return bad("path", "expected the scene path of an object, such as \"Canvas/Button\"");
       ev.path = e["path"].get<std::string>();
     }
+    if (ev.type == ScriptEventType::Signal) {
+      if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+        return bad("name", "expected the name of a game action, such as \"advert_skip\"");
+      ev.name = e["name"].get<std::string>();
+    }
     out.events.push_back(std::move(ev));
   }
   return true;
@@ -211,6 +219,7 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
       case ScriptEventType::TouchMove: in.TouchMove(e.finger, p); break;
       case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p); break;
       case ScriptEventType::Click: DispatchClick(world, e.path); break;
+      case ScriptEventType::Signal: ServiceSignals::Dispatch(world, e.name); break;
     }
   }
 }

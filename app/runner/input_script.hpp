@@ -7,7 +7,8 @@
 //    {"t": 1.0, "type": "key_down", "key": "Q"},
 //    {"frame": 50, "type": "wheel", "delta": [0, -1]},
 //    {"frame": 60, "type": "touch_begin", "finger": 0, "screen": [100, 100]},
-//    {"frame": 70, "type": "click", "path": "Canvas/Button"}]
+//    {"frame": 70, "type": "click", "path": "Canvas/Button"},
+//    {"t": 4.0, "type": "signal", "name": "advert_skip"}]   // see eng::ServiceSignals
 //
 // "t" is simulated seconds since the run began, "frame" a frame index from 0;
 // an event is due at the first frame whose start time is at or past its "t".
@@ -26,7 +27,7 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -41,6 +42,7 @@ struct ScriptEvent {
   int finger = 0;    // touches
   int button = 0;    // pointer button
   std::string path;  // click target
+  std::string name;  // signal name
 };
 
 struct InputScript {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.hpp"
 
@@ -18,6 +20,9 @@ struct AppOptions : platform::LaunchOptions {
   std::string dumpPath;            // --dump state.json
   std::string screenshotPath;      // --screenshot out.png
   std::string dataDir;             // --data-dir DIR (else RAGBOX_DATA_DIR, else XDG)
+  // --service NAME=MODE, in order: how the simulated platform services behave
+  // (the game reads them through eng::ServiceOptions).
+  std::vector<std::pair<std::string, std::string>> services;
 };
 
 }  // namespace eng

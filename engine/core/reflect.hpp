@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -166,6 +167,11 @@ void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
 Json DumpFields(const TypeInfo& type, const void* self);
 void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map);
 
+// The per-frame hooks (Update 1, FixedUpdate 2, LateUpdate 4) that class T
+// or a base below Behaviour declares (object.hpp).
+template <class T>
+unsigned DeclaredHooksOf();
+
 }  // namespace eng
 
 #define RB_COMPONENT(Class, Base)                                          \
@@ -173,6 +179,10 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
   using Super = Base;                                                      \
   static eng::TypeInfo& StaticType();                                      \
   const eng::TypeInfo& Type() const override { return StaticType(); }     \
+  /* Only for exactly this class: a subclass without the macro may add hooks. */ \
+  unsigned DeclaredHooks() const override {                                \
+    return typeid(*this) == typeid(Class) ? eng::DeclaredHooksOf<Class>() : ~0u; \
+  }                                                                        \
                                                                            \
  private:
 

@@ -322,7 +322,7 @@ AnimatorSystem& AnimatorSystem::Ensure(World& w) {
 }
 
 void AnimatorSystem::LateFrame(World& w) {
-  for (auto* a : w.FindAll<Animator>())
+  for (auto* a : w.FindEnabled<Animator>())
     if (a->enabled()) a->Advance(a->unscaledTime ? w.time.unscaledDeltaTime : w.time.deltaTime);
 }
 

@@ -140,6 +140,7 @@ struct SoundDevice {
       return;
     }
     m.SetSampleRate(have.freq);
+    m.SetOutputOpen(true);
     SDL_PauseAudioDevice(id, 0);
   }
   ~SoundDevice() {

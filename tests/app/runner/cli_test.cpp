@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
   auto r = ParseCommandLine({"--headless", "--scene", "Level1", "--seed", "42", "--frames", "30", "--size", "800x600",
                              "--input", "in.json", "--dump=out.json", "--screenshot", "s.png", "--data-dir", "/tmp/d",
-                             "--fullscreen"});
+                             "--fullscreen", "--service", "ads=nofill", "--service=remote=throttled"});
   ASSERT_TRUE(r.ok) << r.error;
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -24,6 +24,8 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o.screenshotPath, "s.png");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_TRUE(o.fullscreen);
+  using Mode = std::pair<std::string, std::string>;
+  EXPECT_EQ(o.services, (std::vector<Mode>{{"ads", "nofill"}, {"remote", "throttled"}}));
 }
 
 TEST(CommandLine, DefaultsAndHelp) {
@@ -34,7 +36,7 @@ TEST(CommandLine, DefaultsAndHelp) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   std::string help = HelpText();
   for (const char* opt : {"--headless", "--scene", "--seed", "--frames", "--seconds", "--size", "--input", "--dump",
-                          "--screenshot", "--data-dir", "--fullscreen", "--windowed", "RAGBOX_DATA_DIR", "XDG_DATA_HOME"})
+                          "--screenshot", "--data-dir", "--service", "--fullscreen", "--windowed", "RAGBOX_DATA_DIR", "XDG_DATA_HOME"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 
@@ -58,6 +60,9 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed exclude each other"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--dump"}, "--dump needs a file name"},
+      {{"--service", "ads"}, "--service needs NAME=MODE"},
+      {{"--service", "=fill"}, "--service needs NAME=MODE"},
+      {{"--service", "ads="}, "--service needs NAME=MODE"},
       {{"--scene", "--headless"}, "--scene needs a scene name"},
   };
   for (auto& r : rows) {

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "app/runner/input_script.hpp"
+#include "engine/services/service_options.hpp"
 
 #include "engine/ui/widgets.hpp"
 
@@ -37,6 +38,7 @@ TEST(InputScriptParse, ErrorsNameIndexAndField) {
       {R"([{"t": 0, "type": "touch_begin", "screen": [1, 2], "finger": -1}])", "event 0: \"finger\":"},
       {R"([{"t": 0, "type": "pointer_up", "screen": [1, 2], "button": 7}])", "event 0: \"button\":"},
       {R"([{"t": 0, "type": "wheel", "delta": [0, 1], "speed": 3}])", "event 0: \"speed\": unknown field"},
+      {R"([{"t": 0, "type": "signal"}])", "event 0: \"name\": expected the name of a game action"},
       {R"([{"t": 0,)", "not valid JSON"},
   };
   for (auto& r : rows) {
@@ -108,6 +110,26 @@ TEST(InputScriptPlay, ClickGoesToTheFirstHandlerThatTakesIt) {
   UnregisterClickHandler(a);
   UnregisterClickHandler(b);
   EXPECT_FALSE(DispatchClick(w, "Canvas/Button"));
+}
+
+TEST(InputScriptPlay, SignalsReachTheActionRegisteredUnderTheirName) {
+  World w;
+  std::vector<std::string> done;
+  eng::ServiceSignals::Register("test_first", [&](World&) { done.push_back("first"); });
+  eng::ServiceSignals::Register("test_first", [&](World&) { done.push_back("replaced"); });
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(InputScript::ParseText(R"([{"frame": 1, "type": "signal", "name": "test_first"},
+                                         {"frame": 1, "type": "signal", "name": "test_unknown"}])",
+                                     s, error))
+      << error;
+  ScriptPlayer player(s);
+  Log::Clear();
+  player.Feed(w, 0, 0);
+  EXPECT_TRUE(done.empty());
+  player.Feed(w, 1, 0.02);
+  EXPECT_EQ(done, std::vector<std::string>{"replaced"});
+  EXPECT_TRUE(Log::Contains("signal: nothing answers \"test_unknown\""));
 }
 
 TEST(InputScriptPlay, ClickPressesTheInterfaceButton) {
