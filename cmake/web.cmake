@@ -22,6 +22,10 @@ endforeach()
 # HarfBuzz's config asks for Threads; a build without threads still has the names.
 set(THREADS_PREFER_PTHREAD_FLAG OFF)
 
+# No threads in this build: work that natively runs on a thread of its own
+# (sounds made on demand) runs at once instead.
+add_compile_definitions(RAGBOX_NO_THREADS=1)
+
 # nlohmann-json throws and the loaders catch.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -78,16 +78,22 @@ fetch_sources() {
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
   apt-get "${opts[@]}" update >/dev/null
-  (cd "$CACHE/src" && apt-get "${opts[@]}" source --download-only "${SOURCES[@]}" >/dev/null)
+  local s
+  for s in "${SOURCES[@]}"; do
+    # The mirror keeps only a package's newest version: when a security update
+    # has replaced the pinned one, the newer one is taken.
+    (cd "$CACHE/src" && apt-get "${opts[@]}" source --download-only "$s" >/dev/null 2>&1) ||
+      { echo "-- $s is gone from the mirror; taking its newest version"
+        (cd "$CACHE/src" && apt-get "${opts[@]}" source --download-only "${s%%=*}" >/dev/null); }
+  done
 }
 
-unpack() {  # unpack PACKAGE -> prints the unpacked folder
-  local name="${1%%=*}" version="${1#*=}" dir
-  version="${version#*:}"
-  dir="$CACHE/src/$name-${version%-*}"
-  if [ ! -d "$dir" ]; then
-    (cd "$CACHE/src" && dpkg-source --no-check -x "${name}_${version}.dsc" "$dir" >/dev/null)
-  fi
+unpack() {  # unpack PACKAGE=VERSION -> prints the unpacked folder
+  local name="${1%%=*}" version="${1#*=}" dsc dir="$CACHE/src/${1%%=*}"
+  dsc="$CACHE/src/${name}_${version#*:}.dsc"
+  [ -f "$dsc" ] || dsc="$(ls -1 "$CACHE/src/${name}_"*.dsc | sort -V | tail -1)"
+  rm -rf "$dir"
+  dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
   echo "$dir"
 }
 

@@ -5,9 +5,10 @@
 // The check (default): a 1280x720 page plays tests/game/sandbox/scripts/spawn_character.json
 // (an input script of the headless runner) for 150 frames; the console
 // must show the scene loaded, an item spawned and no error, and the
-// screenshot must show the ground and a character. Then the player's data
-// must survive a reload, and a reload in the middle of a save must leave the
-// last complete save.
+// screenshot must show the ground and a character. Sound must start at the
+// first touch and the canvas follow a turned page. Then the game's save must
+// be found after a reload, and a reload in the middle of a save must leave
+// the last complete save.
 //
 // --bench: spawns 30 characters and prints the frame time.
 //
@@ -179,7 +180,8 @@ async function ciCheck() {
   check(log.some((l) => /^\[info\] scene "Game" loaded/.test(l.text)), 'console: the scene loaded');
   check(log.some((l) => /^\[info\] spawned Human at/.test(l.text)), 'console: an item spawned');
   check(errors(log).length === 0, 'console: no error', errors(log).map((l) => l.text).join(' | '));
-  const s = await pictureStats(context, shot, { bottom: [0, 0.84, 1, 1], play: [0.1, 0.2, 0.85, 0.8] });
+  // (The advert buttons sit over the ground's left end.)
+  const s = await pictureStats(context, shot, { bottom: [0.35, 0.84, 1, 1], play: [0.1, 0.2, 0.85, 0.8] });
   check(s.bottom.earth > 0.6 * s.bottom.total, 'screenshot: ground across the bottom', JSON.stringify(s.bottom));
   check(s.play.shirt > 300 && s.play.skin > 100, 'screenshot: a character standing in the play area',
         JSON.stringify(s.play));
@@ -205,8 +207,21 @@ async function ciCheck() {
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check(canvas[0] === 720 && canvas[1] === 1280, 'the game follows the page when it turns', canvas.join('x'));
 
-  // The data folder lives in IndexedDB: a save written the game's way (a
-  // temporary file renamed into place) is there after a reload.
+  // The game's own save (its star balance) is in the browser's storage and
+  // is what the game finds after a reload.
+  await settled(page);
+  const saved = JSON.parse((await readData(page, 'data.json')) || '{}');
+  const before = log.length;
+  await page.reload();
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
+  const reloadLog = log.slice(before);
+  const found = JSON.parse((await readData(page, 'data.json')) || '{}');
+  check(saved.stars !== undefined && Number(saved.stars) > 0 && reloadLog.some((l) => /Game loaded!/.test(l.text)) &&
+        Number(found.stars) >= Number(saved.stars), 'the stars earned are kept across a reload',
+        `saved ${saved.stars}, found ${found.stars}`);
+
+  // A save written the game's way (a temporary file renamed into place) is
+  // there after a reload.
   await page.evaluate(() => {
     FS.writeFile('/data/prefs.json.tmp', '{"test": {"int": 7}}\n');
     FS.rename('/data/prefs.json.tmp', '/data/prefs.json');
@@ -330,10 +345,17 @@ async function tourAt(name, contextOptions) {
     await page.waitForTimeout(800);
   }
   await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-zoomed.png`) });
+  await settled(page);
+  const starsBefore = JSON.parse((await readData(page, 'data.json')) || '{}').stars;
+  const before = log.length;
   await page.reload();
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
   await page.waitForTimeout(1000);
   await page.screenshot({ scale: 'css', path: path.join(outDir, `tour-${name}-reloaded.png`) });
+  const starsAfter = JSON.parse((await readData(page, 'data.json')) || '{}').stars;
+  check(log.slice(before).some((l) => /Game loaded!/.test(l.text)) && starsBefore !== undefined &&
+        Number(starsAfter) >= Number(starsBefore), `${name}: the stars are kept across a reload`,
+        `${starsBefore} -> ${starsAfter}`);
   check(errors(log).length === 0, `${name}: no error in the console`, errors(log).map((l) => l.text).join(' | '));
   await writeFile(path.join(outDir, `tour-${name}-console.txt`), log.map((l) => `${l.type}: ${l.text}`).join('\n'));
   await context.close();
