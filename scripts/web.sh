@@ -148,7 +148,7 @@ emcmake cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYP
 cmake --build "$BUILD_DIR" -j "$JOBS" --target ragbox
 # The input scripts beside the page, for ragbox.html?input=scripts/NAME.json.
 mkdir -p "$BUILD_DIR/app/scripts"
-cp "$ROOT"/tests/game/sandbox/scripts/*.json "$BUILD_DIR/app/scripts/"
+cp "$ROOT"/tests/game/sandbox/scripts/*.json "$ROOT"/tests/game/ui/scripts/*.json "$BUILD_DIR/app/scripts/"
 echo "-- game built in $((SECONDS - t0)) s: $BUILD_DIR/app/ragbox.html"
 
 if [ "$serve" = 1 ]; then

@@ -19,6 +19,7 @@
 // from NODE_PATH. Exit code 0 when every check passed.
 import { createServer } from 'node:http';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -34,7 +35,8 @@ const opt = (name, def) => {
 const appDir = path.resolve(opt('--app', 'build-web/app'));
 const outDir = path.resolve(opt('--out', 'build-web/browser-test'));
 const here = path.dirname(new URL(import.meta.url).pathname);
-const scripts = path.join(here, '../game/sandbox/scripts');  // the headless runner's input scripts
+// The headless runner's input scripts.
+const scriptDirs = [path.join(here, '../game/sandbox/scripts'), path.join(here, '../game/ui/scripts')];
 const tour = args.includes('--tour');
 const frames = Number(opt('--frames', '150'));
 const bench = args.includes('--bench');
@@ -71,7 +73,10 @@ const server = createServer(async (req, res) => {
     res.end(thirtyPeople());
     return;
   }
-  if (url.pathname.startsWith('/scripts/')) file = path.join(scripts, path.basename(url.pathname));
+  if (url.pathname.startsWith('/scripts/')) {
+    const name = path.basename(url.pathname);
+    file = scriptDirs.map((d) => path.join(d, name)).find((f) => existsSync(f)) || path.join(scriptDirs[0], name);
+  }
   else file = path.join(appDir, path.normalize(url.pathname).replace(/^(\.\.[/\\])+/, ''));
   try {
     const body = await readFile(file);
@@ -243,6 +248,21 @@ async function ciCheck() {
   check(after === big || after === '{"test": {"int": 7}}\n', 'a reload mid-save leaves a whole save',
         after === null ? 'missing' : `${after.length} bytes`);
   await context.close();
+
+  // Settings changed in the pause menu are kept across a reload.
+  const fresh = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const menu = await openPage(fresh, 'seed=7&frames=40&input=scripts/pause_menu.json');
+  check(await waitForLine(menu.page, menu.log, /^\[info\] ran 40 frames/), 'the pause-menu script ran');
+  await settled(menu.page);
+  const chosen = JSON.parse((await readData(menu.page, 'prefs.json')) || '{}');
+  await menu.page.reload();
+  await menu.page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
+  const kept = JSON.parse((await readData(menu.page, 'prefs.json')) || '{}');
+  const keys = ['Language', 'EffectsVolume'];
+  check(keys.every((k) => chosen[k] !== undefined && JSON.stringify(kept[k]) === JSON.stringify(chosen[k])),
+        'settings chosen in the menu are kept across a reload', JSON.stringify(keys.map((k) => [chosen[k], kept[k]])));
+  check(errors(menu.log).length === 0, 'settings: no error', errors(menu.log).map((l) => l.text).join(' | '));
+  await fresh.close();
 }
 
 async function benchmark() {
