@@ -61,13 +61,19 @@ function(ragbox_web_app target)
   # the browser and leaves its call stack in place (Emscripten's simulated
   # infinite loop). A call made with exception cleanups on the way from main
   # to the front end would reset the stack pointer as that unwinds and free
-  # the front end's state; the one such caller is compiled without them.
-  get_target_property(_runner_sources ragbox_runner SOURCES)
-  get_target_property(_runner_dir ragbox_runner SOURCE_DIR)
-  list(FILTER _runner_sources INCLUDE REGEX "app_main\\.cpp$")
-  list(TRANSFORM _runner_sources PREPEND "${_runner_dir}/")
-  set_source_files_properties(${_runner_sources} TARGET_DIRECTORY ragbox_runner
-    PROPERTIES COMPILE_OPTIONS -fno-exceptions SKIP_PRECOMPILE_HEADERS ON)
+  # the front end's state; the callers on that way (main, RagboxMain) are
+  # compiled without them.
+  foreach(_pair "${target}:main" "ragbox_runner:app_main")
+    string(REPLACE ":" ";" _pair "${_pair}")
+    list(GET _pair 0 _owner)
+    list(GET _pair 1 _file)
+    get_target_property(_sources ${_owner} SOURCES)
+    get_target_property(_dir ${_owner} SOURCE_DIR)
+    list(FILTER _sources INCLUDE REGEX "(^|/)${_file}\\.cpp$")
+    list(TRANSFORM _sources PREPEND "${_dir}/")
+    set_source_files_properties(${_sources} TARGET_DIRECTORY ${_owner}
+      PROPERTIES COMPILE_OPTIONS -fno-exceptions SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/shell.html ${web_dir}/page.js)
 endfunction()

@@ -435,7 +435,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         ++frame;
       }
       applyFullscreen();  // the settings may have changed it this frame
+#ifdef __EMSCRIPTEN__
+      display.quitRequested = false;  // a page has nothing to quit to; closing the tab ends it
+#else
       if (display.quitRequested) running = false;
+#endif
       double t1 = Seconds();
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
