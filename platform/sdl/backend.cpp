@@ -305,7 +305,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
     int frame = 0;
     bool held = false;  // --frames reached in the browser: the picture stays, the world stops
+#ifdef __EMSCRIPTEN__
     double prefsSaved = last;
+#endif
     auto applyFullscreen = [&] {
       if (display.fullscreen == fullscreen) return;
       fullscreen = display.fullscreen;
