@@ -177,6 +177,28 @@ std::vector<float> Beep() {
   for (size_t i = 0; i < v.size(); ++i) v[i] = Square(T(i) * 880) * 0.4f * (T(i) < 0.14f ? 1.0f : 0.0f);
   return v;
 }
+// A soft breath of air: what a puff of smoke sounds like.
+std::vector<float> Puff() {
+  auto v = Buffer(0.25f);
+  Noise n(12); OnePole lp, hp;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float low = lp(n(), 900 - 2400 * t);
+    v[i] = (low - hp(low, 120)) * Env(t, 0.01f, 0.09f);
+  }
+  return v;
+}
+// Two short low notes falling: "not here".
+std::vector<float> Nope() {
+  auto v = Buffer(0.26f);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    bool second = t >= 0.13f;
+    float local = second ? t - 0.13f : t;
+    v[i] = Square(t * (second ? 196.0f : 247.0f)) * 0.35f * Env(local, 0.004f, 0.05f);
+  }
+  return v;
+}
 std::vector<float> Zap() {
   auto v = Buffer(0.4f);
   Noise n(9);
@@ -321,6 +343,8 @@ const std::map<std::string, Maker>& Makers() {
       {"build", Build},
       {"beep", Beep},
       {"zap", Zap},
+      {"puff", Puff},
+      {"nope", Nope},
       {"splash", Splash},
       {"metal", Metal},
       {"win", [] { return Jingle({523, 659, 784, 1047}, 0.12f); }},
