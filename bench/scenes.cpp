@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/construction/block.hpp"
+#include "game/items/explosives.hpp"
 #include "game/sandbox/spawn_object.hpp"
 #include "game/sandbox/tools.hpp"
 
@@ -29,13 +30,13 @@ void Wall(eng::World& w, float x, float height) {
   g->AddComponent<eng::BoxCollider2D>()->size = {1, height};
 }
 
-bool Spawn(eng::World& w, const char* templ, eng::Vec2 at) {
+eng::Object* Spawn(eng::World& w, const char* templ, eng::Vec2 at) {
   auto t = eng::Template::Find(templ);
   if (!t) {
     eng::Log::Error(std::string("bench: no template ") + templ);
-    return false;
+    return nullptr;
   }
-  return eng::Instantiate(*t, nullptr, at) != nullptr;
+  return eng::Instantiate(*t, nullptr, at);
 }
 
 void Standing(eng::World& w, int count) {
@@ -140,6 +141,20 @@ void GameWith(eng::World& w, int characters) {
   for (int i = 0; i < 12; ++i) Spawn(w, props[i % 4], {-10.0f + i * 1.8f, 4.0f + (characters / 100 + 1) * 3.0f});
 }
 
+// 50 lit TNT rain on 30 standing characters: the fuses end over two
+// seconds, so the run holds the fall, the blasts one after another, the
+// flying limbs and the settling.
+void TntRain(eng::World& w) {
+  Ground(w, 120);
+  Wall(w, -45, 60);
+  Wall(w, 45, 60);
+  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-29.0f + i * 2.0f, 0.05f});
+  for (int i = 0; i < 50; ++i) {
+    eng::Object* tnt = Spawn(w, "TNT", {-29.0f + (i % 25) * 2.4f, 6.0f + (i / 25) * 3.0f});
+    if (auto* fuse = tnt ? tnt->GetComponent<game::TNT>() : nullptr) fuse->Activate(1.0f + 0.04f * static_cast<float>(i));
+  }
+}
+
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
@@ -156,6 +171,7 @@ RB_BENCH_SCENE("Game 200 characters", [](eng::World& w) { GameWith(w, 200); },
                {.warmup = 150, .steps = 300, .prepare = LoadGame});
 RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
                {.warmup = 200, .steps = 300, .prepare = LoadGame});
+RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 150});
 
 }  // namespace
 }  // namespace bench

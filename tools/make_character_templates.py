@@ -21,6 +21,59 @@ HIP_SWING = 14
 KNEE_LIFT = 18
 ARM_SWING = 18
 GROUND = ["Default", "Obstacle", "Entity", "Armor", "Block", "BlockParent"]
+# Limb sprites sit ten sorting steps apart so each limb's hurt overlay, blood
+# decals and stain draw on it and under the limb in front of it.
+ORDER_STEP = 10
+# Health per limb: the head and the thin lower limbs go first.
+HEALTH = {"Torso": 150, "Head": 60, "UpperArm": 60, "LowerArm": 45, "UpperLeg": 70, "LowerLeg": 55}
+# A lower leg takes every step of a walk; only a real fall hurts it.
+MIN_MAGNITUDE = {"LowerLeg": 5}
+BLEED_SPEED = 7  # a plain landing from a spawn does not bleed
+# Where each lost part's stump bleeds: on the torso, at the joint, pointing away from it.
+STUMPS = [  # manager field, part, trickle field, position on the torso, rotation
+  ("head", "Head", "trickleBloodHead", (0, 0.46), 0),
+  ("frontLeg", "UpperLegFront", "trickleBloodFrontLeg", (0.12, -0.46), 180),
+  ("backLeg", "UpperLegBack", "trickleBloodBackLeg", (-0.12, -0.46), 180),
+  ("frontHand", "UpperArmFront", "trickleBloodFrontHand", (0.2, 0.38), -70),
+  ("backHand", "UpperArmBack", "trickleBloodBackHand", (-0.2, 0.38), 70),
+]
+
+def kind(name):
+  for k in HEALTH:
+    if name.startswith(k): return k
+  return name
+
+def trickle(name, pos, rot):
+  return {"name": name, "position": list(pos), "rotation": rot, "components": [
+    {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1, "rateOverTime": 24,
+     "startLifetime": [0.3, 0.55], "startSpeed": [0.5, 1.2], "startSize": [0.05, 0.1], "angle": 18,
+     "startColor": "#a3121b", "startColor2": "#6d0a10", "gravityModifier": 1, "simulationSpace": "World",
+     "maxParticles": 60, "sortingOrder": 40}]}
+
+def feedback(name, sprite_name, order):
+  """HP, the hurt overlay and blood on contact, for a limb object whose sprite is `sprite_name`."""
+  k = kind(name)
+  comps = [
+    {"type": "HP", "hp": HEALTH[k], "minMagnitude": MIN_MAGNITUDE.get(k, 3)},
+    {"type": "DamageBlink", "spriteRenderer": f"{name}/Hurt", "createSound": "HurtSound"},
+    {"type": "OnCollision", "particles": "BloodSpray", "bloodPrefab": "BloodDecal", "magnitude": BLEED_SPEED},
+  ]
+  children = [{"name": "Hurt", "components": [
+    {"type": "SpriteRenderer", "sprite": sprite_name, "sortingOrder": order + 2, "color": "#e0202000"}]}]
+  if k in ("Torso", "Head"):
+    children.append({"name": "Stain", "components": [
+      {"type": "SpriteRenderer", "sprite": "blood_stain", "sortingOrder": order + 1, "color": "#8c0d1400"},
+      {"type": "BloodLevel", "maxAlpha": 0.85}],
+      "scale": [0.5, 0.5] if k == "Head" else [0.55, 0.8]})
+  return comps, children
+
+def shared_effects():
+  """Objects on the character root that its limbs share: the hurt sound and the blood spray."""
+  return [
+    {"name": "HurtSound", "components": [{"type": "CreateSound", "sound": "squish"}]},
+    {"name": "BloodSpray", "components": [{"type": "CreateParticles", "particles": "BloodSpray"}]},
+  ]
+
 
 # name, sprite, shape, size, centre y, mass, balanced, sorting order, parent, anchor y, connected anchor y, limits
 LIMBS = [
@@ -55,11 +108,22 @@ def limb(skin, l, tint):
     comps.append({"type": "Balance", "force": ARM_FORCE if name.startswith("UpperArm") else 750})
   # Every limb answers the activate tool, so a tap anywhere on the body works.
   comps.append({"type": "ActivateWalking"})
-  comps.append({"type": "SpriteRenderer", "sprite": f"{skin}_{sprite}", "sortingOrder": order, "color": tint})
-  o = {"name": name, "layer": "Entity", "position": [0, y], "components": comps}
+  comps.append({"type": "SpriteRenderer", "sprite": f"{skin}_{sprite}", "sortingOrder": order * ORDER_STEP, "color": tint})
+  hurt, children = feedback(name, f"{skin}_{sprite}", order * ORDER_STEP)
+  comps += hurt
   if name.startswith("LowerLeg"):
-    o["children"] = [{"name": "Foot", "position": [0, -0.26]}]
+    children.append({"name": "Foot", "position": [0, -0.26]})
+  if name == "Torso":
+    children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
+  o = {"name": name, "layer": "Entity", "position": [0, y], "components": comps, "children": children}
   return o
+
+def blood_manager():
+  m = {"type": "bloodEffectsManager", "playerBehaviourController": "."}
+  for field, part, tfield, _, _ in STUMPS:
+    m[field] = part
+    m[tfield] = f"Torso/Stump{part}"
+  return m
 
 def human(tname, skin, tint="#ffffff"):
   limbs = [limb(skin, l, tint) for l in LIMBS]
@@ -74,9 +138,10 @@ def human(tname, skin, tint="#ffffff"):
       {"type": "CharacterController", "state": "walk", "body": "Torso", "stepCycle": STEP_CYCLE},
       {"type": "Animator", "runtimeAnimatorController": "HumanWalk"},
       {"type": "IgnoreOwnCollisions"},
+      blood_manager(),
       {"type": "ItemName", "itemName": tname},
     ],
-    "children": limbs,
+    "children": limbs + shared_effects(),
   }
   with open(f"{OUT}/{tname}.json", "w") as f:
     json.dump(root, f, indent=2)
@@ -128,12 +193,24 @@ write_anim("HumanWalk", {
 human("Human", "human")
 human("Human2", "human2")
 
-# The zombie walker: one upright body that walks and turns; its limbs are drawn only.
+# The zombie walker: one upright body that walks and turns; its limbs are
+# drawn and animated. Each limb is also a sensor of that body with health of
+# its own, so blasts and weapons take a zombie apart part by part while the
+# body's one box does the walking; losing its torso ends it.
 parts = []
 for l in LIMBS:
   name, sprite, shape, size, y = l[:5]
-  parts.append({"name": name, "position": [0, y],
-                "components": [{"type": "SpriteRenderer", "sprite": f"zombie_{sprite}", "sortingOrder": l[7]}]})
+  order = l[7] * ORDER_STEP
+  comps = [{"type": "SpriteRenderer", "sprite": f"zombie_{sprite}", "sortingOrder": order}]
+  if shape == "box":
+    comps.append({"type": "BoxCollider2D", "size": list(size), "isTrigger": True})
+  else:
+    comps.append({"type": "CircleCollider2D", "radius": size, "isTrigger": True})
+  hurt, children = feedback(name, f"zombie_{sprite}", order)
+  if name == "Torso":
+    hurt[0]["diedEvent"] = [{"target": ".", "component": "GameObject", "method": "Destroy"}]
+    children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
+  parts.append({"name": name, "layer": "Entity", "position": [0, y], "components": comps + hurt, "children": children})
 # The zombie's drawn limbs hang from joints: each pose turns a part about its
 # joint, so the animation moves both the part's centre and its rotation.
 def hang(joint, length, angle):
@@ -203,10 +280,11 @@ zombie = {
     {"type": "PlayerBehaviourController", "groundChecks": ["Feet", "Feet"],
      "whatIsGround": ["Default", "Obstacle", "Block", "BlockParent"], "groundRadius": 0.12},
     {"type": "CharacterController", "state": "idle"},
+    dict(blood_manager(), playerBehaviourController="."),
     {"type": "ItemName", "itemName": "Zombie"},
     {"type": "Animator", "runtimeAnimatorController": "ZombieShamble"},
   ],
-  "children": [{"name": "Probe", "position": [0, 1.5]}, {"name": "Feet", "position": [0, 0]}] + parts,
+  "children": [{"name": "Probe", "position": [0, 1.5]}, {"name": "Feet", "position": [0, 0]}] + parts + shared_effects(),
 }
 with open(f"{OUT}/Zombie.json", "w") as f:
   json.dump(zombie, f, indent=2)

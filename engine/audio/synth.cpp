@@ -96,6 +96,57 @@ std::vector<float> Explosion() {
   }
   return v;
 }
+// A shorter, brighter bang for small charges (grenades, fireballs).
+std::vector<float> Blast() {
+  auto v = Buffer(0.9f);
+  Noise n(11); OnePole lp;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (70 - 30 * t) / kRate;
+    v[i] = lp(n(), 3500 * std::exp(-t * 4) + 200) * Env(t, 0.002f, 0.22f) * 2 + Sine(ph) * Env(t, 0.005f, 0.15f) * 0.5f;
+  }
+  return v;
+}
+// A burning fuse: hiss with sparks crackling in it.
+std::vector<float> Fuse() {
+  auto v = Buffer(1.0f);
+  Noise n(12), sparks(13); OnePole lp, hp;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float x = n();
+    float hiss = x - hp(lp(x, 9000), 2500);
+    float pop = sparks() > 0.985f ? sparks() : 0.0f;
+    v[i] = (hiss * 0.35f + pop) * std::min(1.0f, t / 0.03f) * (t > 0.9f ? (1.0f - t) / 0.1f : 1.0f);
+  }
+  return v;
+}
+// A rocket taking off: a rising whistle over roaring noise.
+std::vector<float> Rocket() {
+  auto v = Buffer(1.2f);
+  Noise n(14); OnePole lp;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (900 + 1400 * t) / kRate;
+    float fade = t > 1.0f ? (1.2f - t) / 0.2f : 1.0f;
+    v[i] = (Sine(ph) * 0.35f + lp(n(), 1200) * 1.2f) * std::min(1.0f, t / 0.05f) * fade;
+  }
+  return v;
+}
+// The burst of a firework: a pop and a shower of crackles.
+std::vector<float> Crackle() {
+  auto v = Buffer(1.2f);
+  Noise n(15), when(16); OnePole lp;
+  float pop = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    if (when() > 0.996f - 0.004f * std::exp(-t * 3)) pop = 1;
+    pop *= 0.996f;
+    v[i] = lp(n(), 2500) * Env(t, 0.001f, 0.08f) * 2 + n() * pop * std::exp(-t * 1.5f) * 0.6f;
+  }
+  return v;
+}
 std::vector<float> Gunshot() {
   auto v = Buffer(0.4f);
   Noise n(4); OnePole lp;
@@ -332,6 +383,10 @@ const std::map<std::string, Maker>& Makers() {
       {"hit", Hit},
       {"squish", Squish},
       {"explosion", Explosion},
+      {"blast", Blast},
+      {"fuse", Fuse},
+      {"rocket", Rocket},
+      {"crackle", Crackle},
       {"gunshot", Gunshot},
       {"laser", Laser},
       {"saw", SawBlade},

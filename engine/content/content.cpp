@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -126,6 +127,18 @@ struct Scratch {
   World world;
   Object* holder;
   Scratch() : holder(world.CreateObject("validation")) { holder->SetActive(false); }
+
+  // Every component's word on where it stands, as "file: Root/Child (Type): problem".
+  void CheckPlacements(const std::string& file, std::vector<std::string>& errors) const {
+    std::function<void(const Transform&, const std::string&)> walk = [&](const Transform& t, const std::string& path) {
+      for (auto& c : t.gameObject().components()) {
+        std::string problem = c->CheckPlacement();
+        if (!problem.empty()) errors.push_back(file + ": " + path + " (" + c->Type().name + "): " + problem);
+      }
+      for (auto* child : t.children()) walk(*child, path + "/" + child->gameObject().name);
+    };
+    for (auto* root : holder->transform().children()) walk(*root, root->gameObject().name);
+  }
 };
 
 SceneLoad BuildSceneInto(World& world, const std::string& name, bool validating, Transform* holder) {
@@ -340,11 +353,13 @@ std::vector<std::string> ValidateAll() {
       b.BuildTemplate(*t, &s.holder->transform());
     }
     errors.insert(errors.end(), b.errors.begin(), b.errors.end());
+    s.CheckPlacements(t->file, errors);
   }
   for (auto& name : SceneNames()) {
     Scratch s;
     SceneLoad r = BuildSceneInto(s.world, name, true, &s.holder->transform());
     errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+    s.CheckPlacements(RelativeName(SceneFile(name)), errors);
   }
   return Dedupe(std::move(errors));
 }

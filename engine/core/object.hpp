@@ -94,6 +94,12 @@ class Component : public Lifetime {
   virtual void OnParentChanged() {}
   // Another component was added to or removed from this object or an ancestor.
   virtual void OnHierarchyComponentsChanged() {}
+  // Asked by the content validator once a file is built (nothing awake): a
+  // component that only works in a certain place of the tree says what is
+  // wrong with where it stands, or returns empty. A template's root is built
+  // under a holder carrying no component, as a spawned item sits under its
+  // container.
+  virtual std::string CheckPlacement() const { return {}; }
 
  protected:
   Component() = default;

@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "engine/core/log.hpp"
@@ -57,7 +58,11 @@ size_t ComponentRegistryBase::NextSlot() {
   return next++;
 }
 
-World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) { MakeCurrent(); }
+World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) {
+  static std::atomic<uint64_t> worlds{0};
+  id_ = ++worlds;
+  MakeCurrent();
+}
 
 World::~World() {
   // Components' OnDestroy may still reach the world through Current().

@@ -130,6 +130,10 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Distinct for every World made in the process: a cache keyed on a world
+  // never takes a new one built at a freed one's address for the old one.
+  uint64_t id() const { return id_; }
+
   // The world behaviours read time and services from. Set by the constructor.
   static World& Current();
   static World* CurrentOrNull();
@@ -317,6 +321,7 @@ class World {
   World* previousCurrent_ = nullptr;
   std::vector<std::unique_ptr<ComponentRegistryBase>> registries_;  // by slot, made on first use
   std::vector<ComponentRegistryBase*> liveRegistries_;
+  uint64_t id_ = 0;
 };
 
 // Shorthands for behaviours, all on World::Current().

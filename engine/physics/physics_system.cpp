@@ -362,6 +362,8 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody2D* rb) {
     b->SetAngularDamping(rb->angularDrag);
     ap.angularDrag = rb->angularDrag;
   }
+  bool bullet = rb->collisionDetectionMode == CollisionDetectionMode2D::Continuous;
+  if (b->IsBullet() != bullet) b->SetBullet(bullet);
   if (ap.simulated != rb->simulated) {
     b->SetEnabled(rb->simulated);
     ap.simulated = rb->simulated;

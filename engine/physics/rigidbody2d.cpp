@@ -31,6 +31,7 @@ void Rigidbody2D::Describe(TypeInfo& t) {
   t.field("constraints", &Rigidbody2D::constraints_);
   t.field("simulated", &Rigidbody2D::simulated);
   t.field("interpolate", &Rigidbody2D::interpolate);
+  t.field("collisionDetectionMode", &Rigidbody2D::collisionDetectionMode);
 }
 
 void Rigidbody2D::OnEnable() {

@@ -30,6 +30,19 @@ struct EnumNames<RigidbodyType2D> {
 
 enum class ForceMode2D { Force, Impulse };
 
+// Continuous: the body is swept between steps against every other body, not
+// only static ones, so a small fast body (a fireball, a thrown limb) cannot
+// pass through a thin one in a single step. It costs a sweep per contact.
+enum class CollisionDetectionMode2D { Discrete, Continuous };
+template <>
+struct EnumNames<CollisionDetectionMode2D> {
+  static const std::vector<std::pair<const char*, CollisionDetectionMode2D>>& Table() {
+    static const std::vector<std::pair<const char*, CollisionDetectionMode2D>> t{
+        {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
+    return t;
+  }
+};
+
 // Bits of Rigidbody2D constraints.
 namespace RigidbodyConstraints2D {
 constexpr int None = 0;
@@ -55,6 +68,7 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;
   bool simulated = true;       // false takes the body and its colliders out of the world
   bool interpolate = false;    // kept for data; drawing interpolation is the renderer's business
+  CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
 
   void SetBodyType(RigidbodyType2D t);
   void SetSimulated(bool on);

@@ -129,6 +129,12 @@ struct IExplosive {
   virtual ~IExplosive() = default;
 };
 
+// Parts of a tank or a witch: a blast neither hurts nor pushes an object that
+// carries this, or whose ancestor does.
+struct IBlastProof {
+  virtual ~IBlastProof() = default;
+};
+
 // The random item unlock's spawner: the eraser hands it touches on its
 // untouchable preview.
 struct IRandomItemSpawner {

@@ -4,6 +4,7 @@
 #include "engine/core/register_types.hpp"
 #include "game/characters/register_types.hpp"
 #include "game/items/activation.hpp"
+#include "game/items/explosives.hpp"
 #include "game/items/weapon.hpp"
 
 namespace game::items {
@@ -14,7 +15,14 @@ void RegisterTypes() {
   eng::RegisterTypes<
       game::Activation,
       game::ActivateWalking,
-      game::Weapon>();
+      game::Weapon,
+      game::TNT,
+      game::TNTBoom,
+      game::BlastPush,
+      game::TNTFireball,
+      game::Bomb,
+      game::Grenade,
+      game::Firework>();
 }
 
 }  // namespace game::items

@@ -347,3 +347,33 @@ TEST_F(PhysicsTest, CompositeTurnsGridShapesIntoRectangles) {
 }
 
 }  // namespace eng::test
+
+namespace eng::test {
+
+// A pellet (radius 0.05) at 60 units/s moves 1.2 units a step: past a free
+// limb 0.18 wide between two steps unless it is swept.
+TEST_F(PhysicsTest, AContinuousPelletHitsAThinBodyADiscreteOneSkips) {
+  struct Case {
+    CollisionDetectionMode2D mode;
+    bool hits;
+  } cases[] = {{CollisionDetectionMode2D::Discrete, false}, {CollisionDetectionMode2D::Continuous, true}};
+  float x = 0;
+  for (const Case& k : cases) {
+    Object* limb = MakeBox("Limb", {x, 5}, {0.18f, 1});
+    limb->GetComponent<Rigidbody2D>()->gravityScale = 0;
+    Object* pellet = Make("Pellet", {x - 0.6f, 5});
+    auto* rb = pellet->AddComponent<Rigidbody2D>();
+    rb->gravityScale = 0;
+    rb->mass = 0.05f;
+    rb->collisionDetectionMode = k.mode;
+    pellet->AddComponent<CircleCollider2D>()->radius = 0.05f;
+    rb->SetVelocity({60, 0});
+    auto* rec = limb->AddComponent<PhysRecorder>();
+    world.Step(3);
+    EXPECT_EQ(rec->enters > 0, k.hits) << static_cast<int>(k.mode);
+    EXPECT_EQ(pellet->transform().position().x < limb->transform().position().x, k.hits) << static_cast<int>(k.mode);
+    x += 20;
+  }
+}
+
+}  // namespace eng::test

@@ -212,7 +212,9 @@ TEST_F(Ragdoll, SecondSkinSharesTheSkeleton) {
   for (int i = 0; i < 250 && !p->ground; ++i) world.Step();
   EXPECT_TRUE(p->ground);
   EXPECT_EQ(other->transform().GetChild(0)->gameObject().name, "Torso");
-  EXPECT_EQ(other->transform().childCount(), 10u);
+  size_t limbs = 0;
+  for (auto* child : other->transform().children()) limbs += child->gameObject().GetComponent<eng::Rigidbody2D>() ? 1 : 0;
+  EXPECT_EQ(limbs, 10u);
 }
 
 }  // namespace
