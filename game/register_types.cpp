@@ -7,6 +7,7 @@
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
+#include "game/ui/register_types.hpp"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterTypes() {
   sandbox::RegisterTypes();
   services::RegisterTypes();
   economy::RegisterTypes();
+  ui::RegisterTypes();
 }
 
 }  // namespace game

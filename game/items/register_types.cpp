@@ -5,6 +5,7 @@
 #include "game/characters/register_types.hpp"
 #include "game/items/activation.hpp"
 #include "game/items/explosives.hpp"
+#include "game/items/weapon.hpp"
 
 namespace game::items {
 
@@ -20,7 +21,8 @@ void RegisterTypes() {
       game::TNTFireball,
       game::Bomb,
       game::Grenade,
-      game::Firework>();
+      game::Firework,
+      game::Weapon>();
 }
 
 }  // namespace game::items
