@@ -1,5 +1,6 @@
 #include "game/weapons/sharp.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -55,6 +56,10 @@ std::vector<eng::Vec2> SharpObject::WorldOutline() const {
   return out;
 }
 
+void SharpObject::FixedUpdate() {
+  if (_rig) approachSpeed_ = _rig->velocity().Length();
+}
+
 void SharpObject::Update() {
   std::vector<eng::Vec2> pts = WorldOutline();
   if (pts.empty()) return;
@@ -86,7 +91,8 @@ void SharpObject::Update() {
 }
 
 void SharpObject::OnSwordEnterPlayer() {
-  if (isStuck || !isTouchingPlayer || !_rig || _rig->velocity().Length() <= kImpaleSpeed) return;
+  if (isStuck || !isTouchingPlayer || !_rig) return;
+  if (std::max(approachSpeed_, _rig->velocity().Length()) <= kImpaleSpeed) return;
   auto* weapon = GetComponent<Weapon>();
   if (!weapon || weapon->putted) return;
   eng::Transform* limb = objectCollision.get();
@@ -151,9 +157,15 @@ void Sword::Describe(eng::TypeInfo& t) { t.field("damage", &Sword::damage); }
 
 void Sword::Start() { _rig = GetComponent<eng::Rigidbody2D>(); }
 
+void Sword::FixedUpdate() {
+  if (!_rig) return;
+  speed_ = _rig->velocity().Length();
+  spin_ = _rig->angularVelocity();
+}
+
 void Sword::OnCollisionEnter2D(const eng::Collision2D& c) {
   if (!_rig || !c.collider || !Collision2DExtensions::CanDamageCharacter(c)) return;
-  if (!Cuts(_rig->velocity().Length(), _rig->angularVelocity())) return;
+  if (!Cuts(std::max(speed_, _rig->velocity().Length()), std::max(spin_, _rig->angularVelocity()))) return;
   if (auto* hp = c.collider->gameObject().GetComponent<HP>()) hp->Damage(damage);
 }
 

@@ -44,6 +44,7 @@ class SharpObject : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
+  void FixedUpdate() override;
   void Update() override;
 
   void OnSwordEnterPlayer();
@@ -52,6 +53,10 @@ class SharpObject : public eng::Behaviour {
   std::vector<eng::Vec2> WorldOutline() const;
 
  private:
+  // The speed before the last step: by the time the edges cross a limb the
+  // contact has already slowed the blade, so the impact is judged by the
+  // speed it came in with.
+  float approachSpeed_ = 0;
   // The character's colliders the blade stopped colliding with, kept so the
   // release can undo exactly that even after the character is gone.
   std::vector<eng::Ref<eng::Collider2D>> ignored_;
@@ -67,8 +72,14 @@ class Sword : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
+  void FixedUpdate() override;
   void OnCollisionEnter2D(const eng::Collision2D& c) override;
   static bool Cuts(float speed, float angularVelocity) { return speed >= kCutSpeed || angularVelocity >= kCutSpin; }
+
+ private:
+  // The motion before the step that made the contact (the contact has
+  // already changed it when the sword hears of it).
+  float speed_ = 0, spin_ = 0;
 };
 
 class DamageBlocks : public eng::Behaviour {
