@@ -42,7 +42,7 @@ void SharpObject::Describe(eng::TypeInfo& t) {
 
 void SharpObject::Start() {
   _rig = GetComponent<eng::Rigidbody2D>();
-  followToMouse = world().FindFirst<FollowToMouse>();
+  followToMouse = world().FindFirst<FollowToMouse>(true);
 }
 
 std::vector<eng::Vec2> SharpObject::WorldOutline() const {
