@@ -23,6 +23,7 @@
 #include "engine/render/interpolation.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
+#include "platform/sdl/window_size.hpp"
 
 namespace platform {
 
@@ -288,14 +289,73 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     Painter painter(renderer);
     painter.SetInterpolation(true);
     bool running = true, overlay = false, minimised = false;
+    // False from a full-screen switch until the window has kept one size for a moment.
+    bool windowSizeSettled = true;
+    double settleAt = 0;
+    // A short note on the screen, such as after a screenshot.
+    std::string toast;
+    double toastUntil = 0;
     double last = Seconds();
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
+
+    // Without a window manager the request may be ignored or half done: the
+    // window keeps its size, or its size changes while it stays a window. It
+    // counts as full screen only when it covers its display; otherwise it
+    // goes back to the window it was, and that size is what is remembered.
+    int windowedW = w, windowedH = h, windowedX = 0, windowedY = 0;
+    bool borderless = false;  // full screen made by hand: a bare window over the whole display
+    auto coversDisplay = [&] {
+      SDL_Rect bounds{};
+      int ww = 0, wh = 0;
+      if (!RealWindowSize(window, ww, wh)) SDL_GetWindowSize(window, &ww, &wh);
+      return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0 && ww >= bounds.w && wh >= bounds.h;
+    };
+    // Asked for by F11 and Alt+Enter and by the settings (display.fullscreen).
     auto applyFullscreen = [&] {
       if (display.fullscreen == fullscreen) return;
-      fullscreen = display.fullscreen;
-      SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!fullscreen) {
+        SDL_GetWindowSize(window, &windowedW, &windowedH);
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // The server answers asynchronously; give it a moment before judging.
+        for (int i = 0; i < 20 && !coversDisplay(); ++i) {
+          SDL_PumpEvents();
+          SDL_Delay(10);
+        }
+        fullscreen = coversDisplay();
+        if (!fullscreen) {
+          // No window manager took the request: cover the display by hand.
+          SDL_SetWindowFullscreen(window, 0);
+          SDL_Rect bounds{};
+          if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            for (int i = 0; i < 20 && !coversDisplay(); ++i) {
+              SDL_PumpEvents();
+              SDL_Delay(10);
+            }
+            borderless = fullscreen = coversDisplay();
+          }
+        }
+        if (!fullscreen) {
+          Log::Warning("full screen is not available here; staying in a window");
+          SDL_SetWindowBordered(window, SDL_TRUE);
+          SDL_SetWindowPosition(window, windowedX, windowedY);
+          SDL_SetWindowSize(window, windowedW, windowedH);
+        }
+      } else {
+        fullscreen = false;
+        if (!borderless) SDL_SetWindowFullscreen(window, 0);
+        borderless = false;
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+        SDL_SetWindowSize(window, windowedW, windowedH);
+      }
+      windowSizeSettled = false;
+      display.fullscreen = fullscreen;  // what the window really is, failed or not
     };
     auto toggleFullscreen = [&] {
       display.fullscreen = !fullscreen;
@@ -332,7 +392,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
                 if (minimised) { minimised = false; world.SendApplicationPause(false); }
                 break;
               case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (!fullscreen) WindowMemory::Save(e.window.data1, e.window.data2);
+                // Sizes seen around a full-screen switch are the switch's, not the player's.
+                if (!fullscreen && windowSizeSettled && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+                  WindowMemory::Save(e.window.data1, e.window.data2);
                 break;
             }
             break;
@@ -344,8 +406,14 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (k == SDLK_F12 && !e.key.repeat) {
               std::string path = NextScreenshotPath();
               painter.DrawFrame(world, pw, ph);
-              if (SaveRendererPng(renderer, pw, ph, path)) Log::Info("screenshot saved to " + path);
-              else Log::Error("screenshot failed: " + path);
+              if (SaveRendererPng(renderer, pw, ph, path)) {
+                Log::Info("screenshot saved to " + path);
+                toast = "Screenshot saved";
+              } else {
+                Log::Error("screenshot failed: " + path);
+                toast = "Screenshot failed";
+              }
+              toastUntil = Seconds() + 2.0;
               break;
             }
             if (e.key.repeat) break;
@@ -391,6 +459,13 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         }
       }
       if (!running) break;
+      if (!windowSizeSettled) {
+        if (settleAt == 0) settleAt = Seconds() + 0.5;
+        if (Seconds() >= settleAt) {
+          windowSizeSettled = true;
+          settleAt = 0;
+        }
+      }
 
       double now = Seconds();
       float dt = static_cast<float>(now - last);
@@ -409,7 +484,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           char line[256];
           std::snprintf(line, sizeof line, "%.0f fps  frame %.1f ms  logic %.1f ms  physics %.1f ms  drawing %.1f ms", fps,
                         fps > 0 ? 1000 / fps : 0, logicMs, physicsMs, drawMs);
-          painter.DrawOverlayText(line, 8, 8, 16, {255, 255, 255, 255});
+          // Bottom left: the item bar and the tool buttons live along the top and the sides.
+          painter.DrawOverlayText(line, 8, ph - 52, 16, {255, 255, 255, 255});
           auto& st = painter.stats();
           int bodies = 0, contacts = 0;
           if (auto* ph = eng::PhysicsSystem::Find(world)) {
@@ -418,7 +494,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           }
           std::snprintf(line, sizeof line, "objects %zu  bodies %d  contacts %d  sprites %d  particles %d  lines %d  ui %d",
                         world.Objects().size(), bodies, contacts, st.sprites, st.particles, st.lines, st.graphics);
-          painter.DrawOverlayText(line, 8, 30, 16, {255, 255, 255, 255});
+          painter.DrawOverlayText(line, 8, ph - 30, 16, {255, 255, 255, 255});
+        }
+        if (!toast.empty() && Seconds() < toastUntil) {
+          int px = std::max(14, ph / 40);
+          SDL_Point size = painter.MeasureText(toast, px, false, 0);
+          painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255});
         }
         if (display.showFps && !overlay) {
           char line[32];
