@@ -104,7 +104,14 @@ void SharpObject::OnSwordEnterPlayer() {
   auto* limbBody = limb->gameObject().GetComponent<eng::Rigidbody2D>();
   if (!limbBody) return;
   eng::Log::Info(std::string("Острый объект воткунлся в: ") + character->gameObject().name);
-  if (_spriteRenderer) _spriteRenderer->sortingLayerName = "Background";
+  // Drawn just under the limb it sticks in. The scenery owns the
+  // "Background" sorting layer, so a blade sent there would vanish behind
+  // the hills; the limb's own order puts it behind the character instead.
+  if (_spriteRenderer) {
+    sortingOrder_ = _spriteRenderer->sortingOrder;
+    if (auto* limbSprite = limb->gameObject().GetComponent<eng::SpriteRenderer>())
+      _spriteRenderer->sortingOrder = limbSprite->sortingOrder - 1;
+  }
   eng::Vec2 at = contactPoint + contactDirection * embedDepth;
   transform().SetPosition(eng::Vec3(at.x, at.y, 0));
   // A joint left from an earlier stick (the blade slid out without being torn) goes first.
@@ -130,7 +137,7 @@ void SharpObject::OnSwordExitPlayer() {
   eng::Transform* limb = Alive(objectCollision.get()) ? objectCollision.get() : nullptr;
   eng::Transform* character = Alive(parentTransform.get()) ? parentTransform.get() : nullptr;
   eng::Log::Info(std::string("Острый объект вытащили из: ") + (character ? character->gameObject().name : ""));
-  if (_spriteRenderer) _spriteRenderer->sortingLayerName = "Default";
+  if (_spriteRenderer) _spriteRenderer->sortingOrder = sortingOrder_;
   if (bloodSplashPrefab && limb) {
     eng::Object* splash = eng::Instantiate(*bloodSplashPrefab, limb, limb->position().xy());
     if (splash) splash->transform().SetRotation(0);

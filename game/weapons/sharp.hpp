@@ -57,6 +57,7 @@ class SharpObject : public eng::Behaviour {
   // contact has already slowed the blade, so the impact is judged by the
   // speed it came in with.
   float approachSpeed_ = 0;
+  int sortingOrder_ = 0;  // the blade's own, given back on release
   // The character's colliders the blade stopped colliding with, kept so the
   // release can undo exactly that even after the character is gone.
   std::vector<eng::Ref<eng::Collider2D>> ignored_;
