@@ -115,7 +115,8 @@ write(blade("Spear", "spear", [[-1.0, -0.04], [0.7, -0.04], [0.78, -0.1], [1.0, 
                                [-1.0, 0.04]], 0.8, depth=0.15))
 write(blade("Arrow", "arrow", [[-0.5, -0.03], [0.4, -0.03], [0.4, -0.07], [0.55, 0], [0.4, 0.07], [0.4, 0.03],
                                [-0.5, 0.03]], 0.1))
-sword = holdable("Sword", "sword", None, 1.0, [{"type": "Sword", "damage": 100}],
+sword = holdable("Sword", "sword", None, 1.0, [{"type": "Sword", "damage": 100, "cutEvent": [
+                   {"target": "SwingSound", "component": "CreateSound", "method": "Create"}]}],
                  [{"name": "SwingSound", "components": [{"type": "CreateSound", "sound": "whoosh"}]}],
                  collider={"type": "PolygonCollider2D",
                            "points": [[-0.67, -0.04], [0.5, -0.05], [0.67, 0], [0.5, 0.05], [-0.67, 0.04]]},

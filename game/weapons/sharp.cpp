@@ -160,7 +160,10 @@ void SharpObject::OnSwordExitPlayer() {
 
 // --- Sword ---------------------------------------------------------------------------
 
-void Sword::Describe(eng::TypeInfo& t) { t.field("damage", &Sword::damage); }
+void Sword::Describe(eng::TypeInfo& t) {
+  t.field("damage", &Sword::damage);
+  t.field("cutEvent", &Sword::cutEvent);
+}
 
 void Sword::Start() { _rig = GetComponent<eng::Rigidbody2D>(); }
 
@@ -174,6 +177,7 @@ void Sword::OnCollisionEnter2D(const eng::Collision2D& c) {
   if (!_rig || !c.collider || !Collision2DExtensions::CanDamageCharacter(c)) return;
   if (!Cuts(std::max(speed_, _rig->velocity().Length()), std::max(spin_, _rig->angularVelocity()))) return;
   if (auto* hp = c.collider->gameObject().GetComponent<HP>()) hp->Damage(damage);
+  cutEvent.Invoke();
 }
 
 // --- DamageBlocks --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/template.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/physics2d.hpp"
 
@@ -70,6 +71,7 @@ class Sword : public eng::Behaviour {
   static constexpr float kCutSpin = 100;  // counter-clockwise, degrees per second
   float damage = 100;
   eng::Ref<eng::Rigidbody2D> _rig;
+  eng::VoidEvent cutEvent;  // every cut (its sound)
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;

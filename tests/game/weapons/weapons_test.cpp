@@ -129,6 +129,19 @@ TEST_F(Weapons, BulletBouncesOffAWallButHurtsAndVanishesOnALimbEvenWhenFast) {
   }
 }
 
+TEST_F(Weapons, RicochetBulletReflectsOffAWallAtItsOwnSpeed) {
+  eng::Physics2D::SetGravity({0, 0});
+  Wall(-3);
+  eng::Ref<eng::Object> b = Fire("RicochetBullet", {-2, 1}, {-6, 6});
+  float speed = b->GetComponent<BulletRicochet>()->bulletSpeed;
+  world.Step(15);
+  ASSERT_FALSE(Gone(b));
+  eng::Vec2 v = b->GetComponent<eng::Rigidbody2D>()->velocity();
+  EXPECT_NEAR(v.Length(), speed, 0.05f);
+  EXPECT_NEAR(v.x, speed * std::sqrt(0.5f), 0.05f) << "mirrored off the wall";
+  EXPECT_NEAR(v.y, speed * std::sqrt(0.5f), 0.05f);
+}
+
 TEST_F(Weapons, BulletDoesNoHarmToACharacterThatMayNotFight) {
   eng::Physics2D::SetGravity({0, 0});
   eng::Object* c = Standing(3);
