@@ -1,8 +1,10 @@
 #include "game/sandbox/spawn_object.hpp"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/content/template.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "game/sandbox/feedback.hpp"
@@ -112,6 +114,9 @@ eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& pref
   eng::Object* o = eng::Instantiate(*prefab, &transform());
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));
+  char line[192];
+  std::snprintf(line, sizeof line, "spawned %s at (%.2f, %.2f)", o->name.c_str(), point.x, point.y);
+  eng::Log::Info(line);
   createEvent.Invoke(point);
   if (auto* giver = world().FindFirst<IStarGiver>()) giver->Give(2, point, 0);
   world().bus().Publish(ItemSpawned{o, point});

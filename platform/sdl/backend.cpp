@@ -21,9 +21,14 @@
 
 #include <box2d/box2d.h>
 #include "engine/render/interpolation.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
 #include "platform/sdl/window_size.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.hpp"
+#endif
 
 namespace platform {
 
@@ -237,7 +242,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   TTF_Init();
 
   int w = options.width, h = options.height;
+#ifdef __EMSCRIPTEN__
+  // The game fills the page; the canvas follows the page's size from here on.
+  if (!options.sizeGiven) web::PageSize(w, h);
+#else
   if (!options.sizeGiven) WindowMemory::Load(w, h);
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   bool fullscreen = options.fullscreen && !options.windowed;
   eng::DisplaySettings& display = eng::DisplaySettings::Main();
@@ -281,6 +291,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     SDL_Quit();
     return 2;
   }
+  Log::Info("scene \"" + options.scene + "\" loaded");
   SoundDevice sound;
   sound.Open(eng::AudioSystem::Ensure(world).mixer());
 
@@ -299,6 +310,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
+    int frame = 0;
+    bool held = false;  // --frames reached in the browser: the picture stays, the world stops
+#ifdef __EMSCRIPTEN__
+    double prefsSaved = last;
+#endif
 
     // Without a window manager the request may be ignored or half done: the
     // window keeps its size, or its size changes while it stays a window. It
@@ -369,7 +385,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       return eng::Vec2(x * sx, ph - y * sy);
     };
 
-    while (running) {
+    // One frame: events, a step of the world, drawing. The desktop calls it
+    // in a loop; in the browser the page calls it at each animation frame.
+    auto runFrame = [&]() -> bool {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
@@ -392,9 +410,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
                 if (minimised) { minimised = false; world.SendApplicationPause(false); }
                 break;
               case SDL_WINDOWEVENT_SIZE_CHANGED:
+#ifndef __EMSCRIPTEN__
                 // Sizes seen around a full-screen switch are the switch's, not the player's.
                 if (!fullscreen && windowSizeSettled && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
                   WindowMemory::Save(e.window.data1, e.window.data2);
+#endif
                 break;
             }
             break;
@@ -458,7 +478,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           default: break;
         }
       }
-      if (!running) break;
+      if (!running) return false;
       if (!windowSizeSettled) {
         if (settleAt == 0) settleAt = Seconds() + 0.5;
         if (Seconds() >= settleAt) {
@@ -469,14 +489,34 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 
       double now = Seconds();
       float dt = static_cast<float>(now - last);
+      const float realDt = dt;
       last = now;
       world.screen.width = pw;
       world.screen.height = ph;
+      if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
+        Log::Info("ran " + std::to_string(frame) + " frames");
+#ifdef __EMSCRIPTEN__
+        held = true;
+#else
+        return false;
+#endif
+      }
+      if (options.script && !held) {
+        options.script(world, frame);
+        dt = options.scriptFrameSeconds;
+      }
       double t0 = Seconds();
       physicsClock.spent = 0;
-      world.Frame(dt);
+      if (!held) {
+        world.Frame(dt);
+        ++frame;
+      }
       applyFullscreen();  // the settings may have changed it this frame
+#ifdef __EMSCRIPTEN__
+      display.quitRequested = false;  // a page has nothing to quit to; closing the tab ends it
+#else
       if (display.quitRequested) running = false;
+#endif
       double t1 = Seconds();
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
@@ -513,18 +553,35 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
       drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
       ++fpsFrames;
-      fpsTimer += dt;
+      fpsTimer += realDt;
       if (fpsTimer >= 0.5) {
         fps = static_cast<float>(fpsFrames / fpsTimer);
         fpsFrames = 0;
         fpsTimer = 0;
       }
+#ifdef __EMSCRIPTEN__
+      // A page never exits cleanly: changed preferences are written every few
+      // seconds instead of on quit.
+      if (now - prefsSaved > 2) {
+        eng::PlayerPrefs::Save();
+        prefsSaved = now;
+      }
+      web::PublishFrameStats(fps, logicMs, physicsMs, drawMs);
+#else
       // The player's frame cap (60 unless changed), for when vsync is off or
       // the window is hidden; a hidden window never runs uncapped.
       int cap = display.frameCap > 0 ? display.frameCap : (minimised ? 60 : 0);
       double spent = Seconds() - now;
       if (cap > 0 && spent < 1.0 / cap) SDL_Delay(static_cast<Uint32>((1.0 / cap - spent) * 1000));
+#endif
+      return true;
+    };
+#ifdef __EMSCRIPTEN__
+    web::RunFrames(runFrame);  // never returns: the page owns the loop from here
+#else
+    while (runFrame()) {
     }
+#endif
   }
   if (!fullscreen) {
     SDL_GetWindowSize(window, &w, &h);
@@ -539,3 +596,4 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 }
 
 }  // namespace platform
+
