@@ -115,7 +115,8 @@ def limb(skin, l, tint):
     children.append({"name": "Foot", "position": [0, -0.26]})
   if name == "Torso":
     children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
-  o = {"name": name, "layer": "Entity", "position": [0, y], "components": comps, "children": children}
+  # Blades stick only in limbs tagged "Player".
+  o = {"name": name, "tag": "Player", "layer": "Entity", "position": [0, y], "components": comps, "children": children}
   return o
 
 def blood_manager():
@@ -210,7 +211,8 @@ for l in LIMBS:
   if name == "Torso":
     hurt[0]["diedEvent"] = [{"target": ".", "component": "GameObject", "method": "Destroy"}]
     children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
-  parts.append({"name": name, "layer": "Entity", "position": [0, y], "components": comps + hurt, "children": children})
+  parts.append({"name": name, "tag": "Player", "layer": "Entity", "position": [0, y], "components": comps + hurt,
+                "children": children})
 # The zombie's drawn limbs hang from joints: each pose turns a part about its
 # joint, so the animation moves both the part's centre and its rotation.
 def hang(joint, length, angle):
