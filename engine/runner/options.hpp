@@ -7,6 +7,13 @@
 
 namespace eng {
 
+// The largest side of a window or a screenshot: past any display there is,
+// and an 8192x8192 frame is already 256 MiB of pixels.
+inline constexpr int kMaxScreenSide = 8192;
+// The longest headless run, in frames (about 23 days of play); --seconds
+// converts to frames and meets the same bound.
+inline constexpr long long kMaxFrames = 100000000;
+
 struct AppOptions {
   bool headless = false;
   std::string scene = "Game";

@@ -213,6 +213,60 @@ void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
 
+// The software renderer turns a copy through a temporary image as large as
+// the whole destination, so a sprite blown up far past the screen would ask
+// for gigabytes. Whatever is larger than the view is cut to the part that
+// can be seen before it is drawn, and whatever lies outside is skipped.
+void Painter::DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip) {
+  const float vw = static_cast<float>(worldView_.w), vh = static_cast<float>(worldView_.h);
+  if (!(w > 0 && h > 0) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(angle)) return;
+  const float reach = 0.5f * std::hypot(w, h);
+  if (c.x + reach < 0 || c.x - reach > vw || c.y + reach < 0 || c.y - reach > vh) return;
+  if (w <= vw && h <= vh) {
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
+  // The view's corners in the rectangle's own frame (turned back about its centre).
+  const float rad = angle * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+  float x0 = w / 2, x1 = -w / 2, y0 = h / 2, y1 = -h / 2;
+  for (SDL_FPoint p : {SDL_FPoint{0, 0}, SDL_FPoint{vw, 0}, SDL_FPoint{vw, vh}, SDL_FPoint{0, vh}}) {
+    float dx = p.x - c.x, dy = p.y - c.y;
+    float lx = dx * cs + dy * sn, ly = -dx * sn + dy * cs;
+    x0 = std::min(x0, lx);
+    x1 = std::max(x1, lx);
+    y0 = std::min(y0, ly);
+    y1 = std::max(y1, ly);
+  }
+  x0 = std::max(x0, -w / 2);
+  x1 = std::min(x1, w / 2);
+  y0 = std::max(y0, -h / 2);
+  y1 = std::min(y1, h / 2);
+  if (x0 >= x1 || y0 >= y1) return;
+  int tw = 1, th = 1;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect whole{0, 0, tw, th};
+  const SDL_Rect& s = src ? *src : whole;
+  auto uv = [&](float lx, float ly) {
+    float fx = (lx + w / 2) / w, fy = (ly + h / 2) / h;
+    if (flip & SDL_FLIP_HORIZONTAL) fx = 1 - fx;
+    if (flip & SDL_FLIP_VERTICAL) fy = 1 - fy;
+    return SDL_FPoint{(s.x + fx * s.w) / tw, (s.y + fy * s.h) / th};
+  };
+  auto screen = [&](float lx, float ly) { return SDL_FPoint{c.x + lx * cs - ly * sn, c.y + lx * sn + ly * cs}; };
+  SDL_FPoint p[4] = {screen(x0, y0), screen(x1, y0), screen(x1, y1), screen(x0, y1)};
+  SDL_FPoint t[4] = {uv(x0, y0), uv(x1, y0), uv(x1, y1), uv(x0, y1)};
+  // Vertex colours carry the tint here; the texture's own would apply it twice.
+  Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+  SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+  SDL_GetTextureAlphaMod(tex, &ma);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  Quad(tex, p, t, {mr, mg, mb, ma});
+  SDL_SetTextureColorMod(tex, mr, mg, mb);
+  SDL_SetTextureAlphaMod(tex, ma);
+}
+
 void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   const Sprite& s = *sr.sprite;
   auto& t = sr.transform();
@@ -241,9 +295,8 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
     }
     SDL_FPoint c = v.ToScreen(world);
     float w = wUnits * sx * v.ppu + seam, h = hUnits * sy * v.ppu + seam;
-    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    DrawTurned(tex, src, c, w, h, angle, flip);
   };
 
   if (sr.drawMode == SpriteDrawMode::Tiled && s.size.x > 0 && s.size.y > 0) {
@@ -313,9 +366,7 @@ void Painter::DrawParticles(const View& v, ParticleSystem& ps) {
     SDL_Color c = ToSdl(p.color);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_FPoint at = v.ToScreen(ps.ToWorld(p.position));
-    SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
-    SDL_RenderCopyExF(r_, tex, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+    DrawTurned(tex, nullptr, v.ToScreen(ps.ToWorld(p.position)), px, px, -p.rotation, SDL_FLIP_NONE);
     ++stats_.particles;
   }
 }

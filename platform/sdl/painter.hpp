@@ -63,6 +63,7 @@ class Painter {
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th);
 
+  void DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip);
   void DrawSprite(const View& v, eng::SpriteRenderer& sr);
   void DrawLine(const View& v, eng::LineRenderer& lr);
   void DrawParticles(const View& v, eng::ParticleSystem& ps);

@@ -9,6 +9,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/content/content.hpp"
 #include "engine/content/template.hpp"
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -258,14 +259,13 @@ void CheckWorld(eng::World& world, SoakReport& r) {
 void CheckSaveFile(const std::string& dataDir, SoakReport& r) {
   game::SaveAndLoad::Save();
   game::SaveAndLoad::ResetForTests(dataDir);
-  std::string text;
-  bool exists = false;
-  if (!game::ReadWholeFile(game::SaveAndLoad::path(), text, exists)) {
-    Fail(r, "data.json cannot be read after the run");
+  eng::Json j;
+  std::string error;
+  if (eng::ReadJsonFileBounded(game::SaveAndLoad::path(), j, error) != eng::ReadResult::Ok) {
+    Fail(r, "data.json cannot be read after the run: " + error);
     return;
   }
-  eng::Json j = eng::Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) Fail(r, "data.json is not a JSON object after the run: " + text.substr(0, 200));
+  if (!j.is_object()) Fail(r, "data.json is not a JSON object after the run: " + j.dump().substr(0, 200));
   else if (!game::SaveAndLoad::Load()) Fail(r, "the save store does not load data.json after the run");
   if (!eng::PlayerPrefs::Save()) Fail(r, "prefs.json cannot be saved after the run");
 }

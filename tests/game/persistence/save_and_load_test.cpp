@@ -167,7 +167,7 @@ TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFile) {
   SaveAndLoad::Set("stars", 1);
   SaveAndLoad::Save();
   const std::string before = ReadText(File());
-  for (auto fault : {game::WriteFault::FailWhileWriting, game::WriteFault::StopBeforeRename}) {
+  for (auto fault : {eng::WriteFault::FailWhileWriting, eng::WriteFault::StopBeforeRename}) {
     SaveAndLoad::SetWriteFaultForTests(fault);
     SaveAndLoad::Set("stars", 2);
     int saved = 0;
