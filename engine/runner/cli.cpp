@@ -74,7 +74,7 @@ bool ParseFloat(const std::string& s, double& out) {
 //   --frames: "x" is not a run length from 0 to 100000000 frames (2000000 seconds)
 // --frames and --seconds measure one thing, so they share the bound and the words.
 const std::string kRunRule = "a run length from 0 to " + std::to_string(kMaxFrames) + " frames (" +
-                             std::to_string(static_cast<long long>(kMaxFrames * kHeadlessFrameSeconds)) + " seconds)";
+                             std::to_string(kMaxFrames / kHeadlessFramesPerSecond) + " seconds)";
 const std::string kSeedRule = "a whole number from 0 to " + std::to_string(UINT64_MAX);
 const std::string kSizeRule = "WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxScreenSide) + ", for example 1280x720";
 
@@ -141,7 +141,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       double s = 0;
       if (!need(value)) return fail("--seconds needs " + kRunRule);
       // Checked as the frames it makes, so a huge or tiny value cannot wrap or vanish on the way.
-      if (!ParseFloat(value, s) || s < 0 || std::llround(s / kHeadlessFrameSeconds) > kMaxFrames) return broken(kRunRule);
+      if (!ParseFloat(value, s) || FramesForSeconds(s) < 0) return broken(kRunRule);
       o.seconds = static_cast<float>(s);
     } else if (a == "--size") {
       if (!need(value)) return fail("--size needs " + kSizeRule);

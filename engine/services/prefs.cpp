@@ -1,6 +1,7 @@
 #include "engine/services/prefs.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -34,7 +35,33 @@ Store& S() {
 }
 
 // One member's value, or the reason it cannot be a preference.
+// Plain ASCII strings and small whole numbers, nearly every value there is,
+// are taken as they stand; the JSON parser handles the rest.
+bool PlainString(std::string_view token, std::string& out) {
+  if (token.size() < 2 || token.front() != '"') return false;
+  std::string_view body = token.substr(1, token.size() - 2);
+  for (char c : body)
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80) return false;
+  out = std::string(body);
+  return true;
+}
+
+bool DecodeSimple(std::string_view token, PrefValue& out) {
+  if (std::string text; PlainString(token, text)) {
+    out = std::move(text);
+    return true;
+  }
+  if (token.front() == '"') return false;
+  if (token.size() > 10 || token.empty() || (token.size() > 1 && token[0] == '0') || token.rfind("-0", 0) == 0) return false;
+  int n = 0;
+  auto r = std::from_chars(token.data(), token.data() + token.size(), n);
+  if (r.ec != std::errc() || r.ptr != token.data() + token.size()) return false;
+  out = n;
+  return true;
+}
+
 bool DecodeValue(std::string_view token, const std::string& key, PrefValue& out, std::string& problem) {
+  if (DecodeSimple(token, out)) return true;
   Json v = Json::parse(token, nullptr, /*allow_exceptions=*/false);
   std::string shown(token.substr(0, 40));
   if (token.size() > 40) shown += "...";
@@ -122,7 +149,12 @@ void ReadMembers(std::string_view text, std::map<std::string, PrefValue>& values
     if (text[i] != '"') return problems.push_back("expected a key in quotes at byte " + std::to_string(i));
     size_t keyEnd = StringEnd(text, i);
     if (keyEnd == std::string_view::npos) return problems.push_back("cut short");
-    Json k = Json::parse(text.substr(i, keyEnd - i), nullptr, false);
+    std::string key;
+    bool keyRead = PlainString(text.substr(i, keyEnd - i), key);
+    if (!keyRead) {
+      Json k = Json::parse(text.substr(i, keyEnd - i), nullptr, false);
+      if ((keyRead = k.is_string())) key = k.get<std::string>();
+    }
     i = keyEnd;
     skipSpace();
     if (i == text.size()) return problems.push_back("cut short");
@@ -136,12 +168,12 @@ void ReadMembers(std::string_view text, std::map<std::string, PrefValue>& values
     i = valueEnd;
     if (++members > limits.maxKeys) {
       return problems.push_back("more than " + std::to_string(limits.maxKeys) + " keys; the rest are dropped");
-    } else if (!k.is_string()) {
+    } else if (!keyRead) {
       problems.push_back("a key at byte " + std::to_string(keyEnd) + " is not valid text");
     } else {
       PrefValue v;
       std::string problem;
-      if (DecodeValue(token, k.get<std::string>(), v, problem)) values[k.get<std::string>()] = std::move(v);
+      if (DecodeValue(token, key, v, problem)) values[std::move(key)] = std::move(v);
       else problems.push_back(problem);
     }
     skipSpace();

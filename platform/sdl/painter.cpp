@@ -238,10 +238,11 @@ void Painter::DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, fl
     y0 = std::min(y0, ly);
     y1 = std::max(y1, ly);
   }
-  x0 = std::max(x0, -w / 2);
-  x1 = std::min(x1, w / 2);
-  y0 = std::max(y0, -h / 2);
-  y1 = std::min(y1, h / 2);
+  // A pixel of margin: the rasteriser leaves out pixels on a triangle's far edges.
+  x0 = std::max(x0 - 2, -w / 2);
+  x1 = std::min(x1 + 2, w / 2);
+  y0 = std::max(y0 - 2, -h / 2);
+  y1 = std::min(y1 + 2, h / 2);
   if (x0 >= x1 || y0 >= y1) return;
   int tw = 1, th = 1;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
