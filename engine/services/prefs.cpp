@@ -34,7 +34,6 @@ Store& S() {
   return s;
 }
 
-// One member's value, or the reason it cannot be a preference.
 // Plain ASCII strings and small whole numbers, nearly every value there is,
 // are taken as they stand; the JSON parser handles the rest.
 bool PlainString(std::string_view token, std::string& out) {
@@ -60,6 +59,7 @@ bool DecodeSimple(std::string_view token, PrefValue& out) {
   return true;
 }
 
+// One member's value, or the reason it cannot be a preference.
 bool DecodeValue(std::string_view token, const std::string& key, PrefValue& out, std::string& problem) {
   if (DecodeSimple(token, out)) return true;
   Json v = Json::parse(token, nullptr, /*allow_exceptions=*/false);
@@ -207,7 +207,9 @@ void Load() {
   // Whatever could not be read is kept aside before the next save replaces
   // the file, and the values that could be read are written back at once.
   std::string list;
-  for (auto& p : problems) list += (list.empty() ? "" : "; ") + p;
+  const size_t shown = std::min<size_t>(problems.size(), 5);
+  for (size_t i = 0; i < shown; ++i) list += (i ? "; " : "") + problems[i];
+  if (problems.size() > shown) list += "; and " + std::to_string(problems.size() - shown) + " more";
   std::string kept = KeepAside(path);
   if (kept.empty()) {
     Log::Error("PlayerPrefs: " + path + ": " + list + "; could not move the file aside");
