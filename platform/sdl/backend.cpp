@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
@@ -197,7 +198,8 @@ std::string NextScreenshotPath() {
     char name[64];
     std::snprintf(name, sizeof name, "screenshot-%04d.png", i);
     std::string p = eng::UserData::PathFor(name);
-    if (!std::ifstream(p).good()) return p;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) return p;  // asked, not opened: a pipe there would block
   }
   return eng::UserData::PathFor("screenshot.png");
 }

@@ -6,7 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
@@ -28,7 +29,10 @@ SDL_Color ToSdl(Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-bool FileExists(const std::string& p) { return std::ifstream(p).good(); }
+bool FileExists(const std::string& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
 
 // Sizes are rounded up so that small zoom changes reuse the same raster.
 int Bucket(float px) {
@@ -112,14 +116,21 @@ Painter::~Painter() {
 }
 
 SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
-  pw = Bucket(static_cast<float>(pw));
-  ph = Bucket(static_cast<float>(ph));
+  // Never finer than the view can show: a sprite blown up past the screen is
+  // rasterised at the screen's size and stretched, not at its own.
+  const int finest = Bucket(static_cast<float>(std::max({worldView_.w, worldView_.h, 64})));
+  pw = std::min(Bucket(static_cast<float>(pw)), finest);
+  ph = std::min(Bucket(static_cast<float>(ph)), finest);
   auto key = std::make_tuple(&s, pw, ph);
   if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-  if (sprites_.size() > 600) {  // a long zoom session must not hoard rasters
+  const size_t bytes = static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
+  // A long zoom session must not hoard rasters: a count and a byte budget.
+  if (sprites_.size() > 600 || spriteBytes_ + bytes > (size_t{256} << 20)) {
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
+    spriteBytes_ = 0;
   }
+  spriteBytes_ += bytes;
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {

@@ -76,6 +76,7 @@ class Painter {
 
   SDL_Renderer* r_;
   std::map<std::tuple<const eng::Sprite*, int, int>, SDL_Texture*> sprites_;
+  size_t spriteBytes_ = 0;  // pixels held by sprites_
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   struct CachedText {
     SDL_Texture* tex = nullptr;
