@@ -1,4 +1,8 @@
-// The ragbox executable: everything lives in the libraries; see engine/runner/app_main.hpp.
-#include "engine/runner/app_main.hpp"
+// The ragbox executable: everything lives in the libraries; see app/runner/app_main.hpp.
+#include "app/runner/app_main.hpp"
+#include "game/register_types.hpp"
 
-int main(int argc, char** argv) { return eng::RagboxMain(argc, argv); }
+int main(int argc, char** argv) {
+  game::RegisterTypes();
+  return eng::RagboxMain(argc, argv);
+}

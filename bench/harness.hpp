@@ -1,7 +1,8 @@
 #pragma once
 // Scene benchmarks: each scene is stepped through Ragbox (templates,
-// components, contact dispatch, transform sync) and again as a bare Box2D
-// world holding copies of the same bodies, shapes and joints, in one process.
+// components, contact dispatch, transform sync) and again through its fair
+// twin, a bare Box2D world holding copies of the same bodies, shapes and
+// joints with the same filtering and character work (twin_characters.hpp).
 //
 // Adding a scene is one registration next to its builder:
 //   RB_BENCH_SCENE("S9 my scene", BuildMyScene, {.steps = 500});
@@ -22,8 +23,8 @@ struct SceneOptions {
   // Work done every step besides stepping (queries a weapon would make).
   std::function<void(eng::World&)> ragboxExtra;
   std::function<void(b2World&)> rawExtra;
-  // Only report the simulated-seconds-per-wall-second factor (no raw twin).
-  bool realTimeFactor = false;
+  // Runs before `build`; what `build` adds is what the memory column counts.
+  std::function<void(eng::World&)> prepare;
 };
 
 struct Scene {

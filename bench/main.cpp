@@ -1,6 +1,7 @@
-// Scene benchmarks: prints, for each registered scene, the mean and 95th
-// percentile step time through Ragbox and through a bare Box2D twin, and their
-// ratio. Run with bash bench/run.sh (release build).
+// Scene benchmarks: every registered scene is stepped through Ragbox and, in
+// the same process and interleaved step by step, through its fair twin (plain
+// Box2D with the same filtering and the same per-step character work; see
+// twin_characters.hpp). Run with bash bench/run.sh (release build).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include "bench/harness.hpp"
-#include "bench/raw_world.hpp"
+#include "bench/twin_characters.hpp"
+#include "game/register_types.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -26,16 +31,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Stats {
-  double mean = 0, p95 = 0;
+  double mean = 0, median = 0, p95 = 0;
 };
 
-Stats Summarise(std::vector<double> ms) {
+Stats Summarise(std::vector<double> v) {
   Stats s;
-  if (ms.empty()) return s;
-  for (double v : ms) s.mean += v;
-  s.mean /= static_cast<double>(ms.size());
-  std::sort(ms.begin(), ms.end());
-  s.p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(ms.size())))];
+  if (v.empty()) return s;
+  for (double x : v) s.mean += x;
+  s.mean /= static_cast<double>(v.size());
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+  s.median = at(0.5);
+  s.p95 = at(0.95);
   return s;
 }
 
@@ -46,62 +53,69 @@ double TimeMs(F&& f) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// Heap bytes in use (glibc).
+long HeapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+
+int AwakeBodies(b2World& w) {
+  int n = 0;
+  for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+    if (b->GetType() != b2_staticBody && b->IsAwake()) ++n;
+  return n;
+}
+
 void RunScene(const Scene& sc, int stepsOverride) {
   const int steps = stepsOverride > 0 ? stepsOverride : sc.options.steps;
   eng::World world;
   world.random.Seed(1);
   auto& physics = eng::PhysicsSystem::Install(world);
+  if (sc.options.prepare) sc.options.prepare(world);
+  world.Step();
+  long before = HeapBytes();
   sc.build(world);
-  physics.Sync();
+  world.Step();  // Start runs: characters set up their filtering and balance
+  long after = HeapBytes();
   const float dt = world.time.fixedDeltaTime;
 
-  if (sc.options.realTimeFactor) {
-    for (int i = 0; i < sc.options.warmup; ++i) world.Frame(dt);
-    double wall = TimeMs([&] {
-      for (int i = 0; i < steps; ++i) world.Frame(dt);
-    });
-    double simulated = steps * dt;
-    std::printf("%-44s | %10s | %10s | %10s | %10s | %7s | %10s | %7s | RTF %.1fx (%zu objects)\n", sc.name.c_str(),
-                "-", "-", "-", "-", "-", "-", "-", simulated / (wall / 1000.0), world.Objects().size());
-    return;
-  }
+  // The twin starts from the same state: bodies, shapes, joints, characters.
+  TwinCharacters twin(world, physics);
 
-  // The twin starts from the same state: bodies, shapes, joints as built.
-  auto raw = CloneWorld(physics.b2());
-
-  std::vector<double> rb, rw, inner;
-  rb.reserve(static_cast<size_t>(steps));
-  rw.reserve(static_cast<size_t>(steps));
-  for (int i = 0; i < sc.options.warmup; ++i) {
+  auto ragboxStep = [&] {
     world.Frame(dt);
     if (sc.options.ragboxExtra) sc.options.ragboxExtra(world);
-    raw->Step(dt, physics.velocityIterations, physics.positionIterations);
-    if (sc.options.rawExtra) sc.options.rawExtra(*raw);
+  };
+  auto twinStep = [&] {
+    twin.Step(dt, physics.velocityIterations, physics.positionIterations);
+    if (sc.options.rawExtra) sc.options.rawExtra(twin.b2());
+  };
+  for (int i = 0; i < sc.options.warmup; ++i) {
+    ragboxStep();
+    twinStep();
   }
+  std::vector<double> rb, tw, inner, ratio, own;
   // Interleaved so that machine noise hits both columns alike.
   for (int i = 0; i < steps; ++i) {
-    rb.push_back(TimeMs([&] {
-      world.Frame(dt);
-      if (sc.options.ragboxExtra) sc.options.ragboxExtra(world);
-    }));
+    double a = TimeMs(ragboxStep);
+    double b = TimeMs(twinStep);
+    rb.push_back(a);
+    tw.push_back(b);
     inner.push_back(physics.lastBox2dStepMs);
-    rw.push_back(TimeMs([&] {
-      raw->Step(dt, physics.velocityIterations, physics.positionIterations);
-      if (sc.options.rawExtra) sc.options.rawExtra(*raw);
-    }));
+    ratio.push_back(b > 0 ? a / b : 0);
+    own.push_back(physics.lastBox2dStepMs > 0 ? a / physics.lastBox2dStepMs : 0);
   }
-  Stats a = Summarise(rb), b = Summarise(rw), in = Summarise(inner);
-  // The twin has no behaviours (its ragdolls fall and tumble), so the last
-  // column also compares the frame with the Box2D step inside it.
-  std::printf("%-44s | %10.3f | %10.3f | %10.3f | %10.3f | %7.2f | %10.3f | %7.2f | bodies %d, contacts %d\n",
-              sc.name.c_str(), a.mean, a.p95, b.mean, b.p95, b.mean > 0 ? a.mean / b.mean : 0.0, in.mean,
-              in.mean > 0 ? a.mean / in.mean : 0.0, physics.b2().GetBodyCount(), physics.b2().GetContactCount());
+  Stats r = Summarise(rb), t = Summarise(tw), in = Summarise(inner), q = Summarise(ratio), o = Summarise(own);
+  char mem[32] = "";
+  if (twin.characters() > 0 && after > before)
+    std::snprintf(mem, sizeof mem, ", %.0f KB/char", static_cast<double>(after - before) / 1024.0 / twin.characters());
+  std::printf("%-40s | %6.3f %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | %6.3f | %5.2f %5.2f | %d/%d awake, %d contacts%s\n",
+              sc.name.c_str(), r.mean, r.median, r.p95, t.median, t.p95, q.median, q.p95, in.median, o.median, o.p95,
+              AwakeBodies(physics.b2()), physics.b2().GetBodyCount(), physics.b2().GetContactCount(), mem);
 }
 
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  game::RegisterTypes();
   int steps = 0;
   std::string filter;
   for (int i = 1; i < argc; ++i) {
@@ -113,8 +127,10 @@ int main(int argc, char** argv) {
     }
   }
   eng::Log::SetCapacity(1000);
-  std::printf("%-44s | %10s | %10s | %10s | %10s | %7s | %10s | %7s |\n", "scene (step time in ms)", "ragbox",
-              "ragbox p95", "raw box2d", "raw p95", "ratio", "its box2d", "frame/b2");
+  std::printf("ms per 0.02 s step; ratios are per step (median, p95); %ld cores online\n",
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%-40s | %-20s | %-13s | %-11s | %-6s | %-11s |\n", "scene", "ragbox mean med p95", "twin med p95",
+              "rb/twin", "its b2", "frame/b2");
   std::printf("%s\n", std::string(150, '-').c_str());
   for (auto& sc : bench::Scenes()) {
     if (!filter.empty() && sc.name.find(filter) == std::string::npos) continue;

@@ -6,7 +6,7 @@ namespace bench {
 
 namespace {
 
-void CopyFixture(const b2Fixture* f, b2Body* dst) {
+b2Fixture* CopyFixture(const b2Fixture* f, b2Body* dst, const std::function<FixtureTag(const b2Fixture*)>& tag) {
   b2FixtureDef fd;
   fd.friction = f->GetFriction();
   fd.restitution = f->GetRestitution();
@@ -14,44 +14,48 @@ void CopyFixture(const b2Fixture* f, b2Body* dst) {
   fd.density = f->GetDensity();
   fd.isSensor = f->IsSensor();
   fd.filter = f->GetFilterData();
+  if (tag) {
+    FixtureTag t = tag(f);
+    fd.filter = t.filter;
+    fd.userData.pointer = t.user;
+  }
   const b2Shape* s = f->GetShape();
   switch (s->GetType()) {
     case b2Shape::e_circle: {
       b2CircleShape c = *static_cast<const b2CircleShape*>(s);
       fd.shape = &c;
-      dst->CreateFixture(&fd);
-      break;
+      return dst->CreateFixture(&fd);
     }
     case b2Shape::e_polygon: {
       b2PolygonShape p = *static_cast<const b2PolygonShape*>(s);
       fd.shape = &p;
-      dst->CreateFixture(&fd);
-      break;
+      return dst->CreateFixture(&fd);
     }
     case b2Shape::e_edge: {
       b2EdgeShape e = *static_cast<const b2EdgeShape*>(s);
       fd.shape = &e;
-      dst->CreateFixture(&fd);
-      break;
+      return dst->CreateFixture(&fd);
     }
     case b2Shape::e_chain: {
       const auto* c = static_cast<const b2ChainShape*>(s);
       b2ChainShape copy;
       copy.CreateChain(c->m_vertices, c->m_count, c->m_prevVertex, c->m_nextVertex);
       fd.shape = &copy;
-      dst->CreateFixture(&fd);
-      break;
+      return dst->CreateFixture(&fd);
     }
     default: break;
   }
+  return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<b2World> CloneWorld(const b2World& srcConst) {
+Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2Fixture*)>& tag) {
   auto& src = const_cast<b2World&>(srcConst);
-  auto out = std::make_unique<b2World>(src.GetGravity());
-  std::unordered_map<const b2Body*, b2Body*> bodies;
+  Twin twin;
+  twin.world = std::make_unique<b2World>(src.GetGravity());
+  b2World* out = twin.world.get();
+  auto& bodies = twin.bodies;
   for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
     b2BodyDef bd;
     bd.type = b->GetType();
@@ -68,7 +72,8 @@ std::unique_ptr<b2World> CloneWorld(const b2World& srcConst) {
     bd.enabled = b->IsEnabled();
     bd.gravityScale = b->GetGravityScale();
     b2Body* nb = out->CreateBody(&bd);
-    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) CopyFixture(f, nb);
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (b2Fixture* nf = CopyFixture(f, nb, tag)) twin.fixtures[f] = nf;
     if (bd.type == b2_dynamicBody) {
       b2MassData md;
       b->GetMassData(&md);
@@ -145,7 +150,7 @@ std::unique_ptr<b2World> CloneWorld(const b2World& srcConst) {
       default: break;
     }
   }
-  return out;
+  return twin;
 }
 
 }  // namespace bench

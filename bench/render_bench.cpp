@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/camera/camera.hpp"
+#include "engine/content/template.hpp"
+#include "game/register_types.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 #include "platform/sdl/painter.hpp"
@@ -37,6 +39,7 @@ const char* kNames[] = {"crate", "ball", "barrel", "human_head", "zombie_torso"}
 }  // namespace
 
 int main() {
+  game::RegisterTypes();
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   if (!r) {
@@ -110,6 +113,33 @@ int main() {
   std::printf("  engine painter  mean %7.2f ms  p95 %7.2f ms\n", e.mean, e.p95);
   std::printf("  bare SDL2 loop  mean %7.2f ms  p95 %7.2f ms\n", b.mean, b.p95);
   std::printf("  ratio (mean)    %.2f\n", e.mean / b.mean);
+
+  // The sandbox as played: 200 characters standing in scene "Game", drawn
+  // with its own camera and zoomed out until the whole floor shows.
+  {
+    eng::World game;
+    game.random.Seed(1);
+    if (game.LoadSceneNow("Game")) {
+      auto human = eng::Template::Find("Human");
+      for (int i = 0; human && i < 200; ++i)
+        eng::Instantiate(*human, nullptr, eng::Vec2{-55.0f + (i % 100) * 1.1f, -8.0f + (i / 100) * 3.0f});
+      game.Step(150);
+      platform::Painter painter(r);
+      for (float size : {7.0f, 34.0f}) {
+        for (auto* c : game.FindAll<eng::Camera>()) c->orthographicSize = size;
+        std::vector<double> ms;
+        for (int f = 0; f < 10 + kFrames; ++f) {
+          auto t0 = Clock::now();
+          painter.DrawFrame(game, kW, kH);
+          double d = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+          if (f >= 10) ms.push_back(d);
+        }
+        Stats g = Summarise(ms);
+        std::printf("scene Game, 200 characters, view %2.0f units high: mean %6.2f ms  p95 %6.2f ms  (%d sprites drawn)\n",
+                    2 * size, g.mean, g.p95, painter.stats().sprites);
+      }
+    }
+  }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(target);
   return 0;

@@ -9,6 +9,8 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/characters/character_controller.hpp"
+#include "game/sandbox/spawn_object.hpp"
 
 namespace bench {
 namespace {
@@ -39,6 +41,12 @@ void Standing(eng::World& w, int count) {
   float width = count * spacing + 20;
   Ground(w, width);
   for (int i = 0; i < count; ++i) Spawn(w, "Human", {-width / 2 + 10 + i * spacing, 0.05f});
+}
+
+// Standing still: once balanced, their bodies fall asleep.
+void Idle(eng::World& w, int count) {
+  Standing(w, count);
+  for (auto* c : w.FindAll<game::CharacterController>()) c->Idle();
 }
 
 void Pile(eng::World& w, int count) {
@@ -108,21 +116,37 @@ void Construction(eng::World& w) {
   for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-45.0f + i * 3.0f, 10.1f});
 }
 
-void GameScene(eng::World& w) {
+// The sandbox scene as played (camera, UI, audio, tools), with the item cap
+// lifted so the characters all stay.
+void LoadGame(eng::World& w) {
   if (!w.LoadSceneNow("Game")) return;
-  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-12.0f + i * 0.9f, 4.0f + (i % 3) * 2.5f});
+  for (auto* cap : w.FindAll<game::CheckCharactersCount>(true)) cap->mobileCount = 1 << 20;
+}
+
+// Characters spawned directly (not through the item bar), rows of 100 across
+// the floor between the borders, with a dozen props on top.
+void GameWith(eng::World& w, int characters) {
+  for (int i = 0; i < characters; ++i) Spawn(w, "Human", {-55.0f + (i % 100) * 1.1f, 4.0f + (i / 100) * 3.0f});
   const char* props[] = {"Crate", "Ball", "Barrel", "Plank"};
-  for (int i = 0; i < 12; ++i) Spawn(w, props[i % 4], {-10.0f + i * 1.8f, 9.0f});
+  for (int i = 0; i < 12; ++i) Spawn(w, props[i % 4], {-10.0f + i * 1.8f, 4.0f + (characters / 100 + 1) * 3.0f});
 }
 
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
+RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
 RB_BENCH_SCENE("S2 200 characters piled in an arena", [](eng::World& w) { Pile(w, 200); }, {.warmup = 100, .steps = 300});
 RB_BENCH_SCENE("S3 S1a + 256 rays + overlap circle r6", [](eng::World& w) { Standing(w, 30); },
                {.ragboxExtra = [](eng::World& w) { RagboxQueries(w, 30 * 3 + 20); },
                 .rawExtra = [](b2World& w) { RawQueries(w, 30 * 3 + 20); }});
 RB_BENCH_SCENE("S4 1,000-block construction + 30 walkers", Construction, {.warmup = 50, .steps = 300});
-RB_BENCH_SCENE("S5 scene Game, 30 characters + props", GameScene, {.warmup = 50, .steps = 1500, .realTimeFactor = true});
+RB_BENCH_SCENE("Game 30 characters + props", [](eng::World& w) { GameWith(w, 30); },
+               {.warmup = 100, .steps = 500, .prepare = LoadGame});
+RB_BENCH_SCENE("Game 100 characters", [](eng::World& w) { GameWith(w, 100); },
+               {.warmup = 100, .steps = 400, .prepare = LoadGame});
+RB_BENCH_SCENE("Game 200 characters", [](eng::World& w) { GameWith(w, 200); },
+               {.warmup = 150, .steps = 300, .prepare = LoadGame});
+RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
+               {.warmup = 200, .steps = 300, .prepare = LoadGame});
 
 }  // namespace
 }  // namespace bench

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "engine/content/content.hpp"
+#include "game/register_types.hpp"
 
 int main(int argc, char** argv) {
   if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
     std::fprintf(stderr, "usage: validate_content [content-folder]\n");
     return 2;
   }
+  game::RegisterTypes();
   if (argc == 2) eng::content::SetRoot(argv[1]);
   auto errors = eng::content::ValidateAll();
   for (auto& e : errors) std::printf("%s\n", e.c_str());

@@ -38,6 +38,30 @@ std::shared_ptr<AudioClip> AudioClip::Find(const std::string& name) {
   return slot;
 }
 
+void AudioClip::MakeOnDemand(size_t sampleCount, std::function<std::vector<float>()> make) {
+  lazy_ = std::make_shared<OnDemand>();
+  lazy_->count = sampleCount;
+  lazy_->make = std::move(make);
+}
+
+void AudioClip::Prepare() {
+  if (Ready()) return;
+  OnDemand* d = lazy_.get();
+  std::call_once(d->started, [this, d] {
+    d->job = std::async(std::launch::async, [this, d] {
+      std::vector<float> s = d->make();
+      s.resize(d->count);
+      samples = std::move(s);
+      d->ready.store(true, std::memory_order_release);
+    });
+  });
+}
+
+void AudioClip::Wait() {
+  Prepare();
+  if (lazy_ && lazy_->job.valid()) lazy_->job.wait();
+}
+
 void AudioClip::Register(std::shared_ptr<AudioClip> clip) {
   if (!clip) return;
   std::lock_guard lock(ClipMutex());
@@ -210,7 +234,7 @@ void AudioSystem::LateFrame(World& w) {
   Vec2 ear = listener ? listener->transform().position().xy() : Vec2{};
 
   std::vector<VoiceDesc> voices;
-  for (auto* src : w.FindAll<AudioSource>()) {
+  for (auto* src : w.FindEnabled<AudioSource>()) {
     if (!src->enabled()) continue;
     bool held = settings.paused && !src->ignoreListenerPause;
     if (!held) src->Advance(dt);
@@ -257,7 +281,7 @@ void AudioSystem::LateFrame(World& w) {
   mixer_->Submit(voices);
 }
 
-RB_REGISTER(AudioSource)
-RB_REGISTER(AudioListener)
+RB_TYPE(AudioSource)
+RB_TYPE(AudioListener)
 
 }  // namespace eng

@@ -5,6 +5,9 @@
 // unscaled frame time (sound goes on while the game is paused with timeScale 0),
 // so the game's view of what is playing never depends on a sound device.
 // The device (platform/sdl) pulls samples from the system's Mixer.
+#include <atomic>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,11 +22,21 @@ class Mixer;
 
 struct AudioClip {
   std::string name;
-  std::vector<float> samples;  // mono
+  std::vector<float> samples;  // mono; for a clip made on demand, empty until Ready()
   int frequency = 44100;       // samples per second
 
-  int samplesCount() const { return static_cast<int>(samples.size()); }
-  float length() const { return frequency > 0 ? static_cast<float>(samples.size()) / frequency : 0; }
+  int samplesCount() const { return static_cast<int>(lazy_ && !Ready() ? lazy_->count : samples.size()); }
+  float length() const { return frequency > 0 ? static_cast<float>(samplesCount()) / frequency : 0; }
+
+  // Long clips (the music) are synthesised on demand: their length is known
+  // at once, their samples are made on a worker thread when a sound device
+  // first asks for them (Prepare), so a start-up or a run without sound never
+  // waits for them. Other clips are ready from the start.
+  void MakeOnDemand(size_t sampleCount, std::function<std::vector<float>()> make);
+  bool Ready() const { return !lazy_ || lazy_->ready.load(std::memory_order_acquire); }
+  void Prepare();
+  // Prepare, then wait until the samples are there.
+  void Wait();
 
   // The game's sounds are synthesised by our own code on first use: effects
   // "hit", "squish", "explosion", "gunshot", "laser", "saw", "click", "coin",
@@ -34,6 +47,16 @@ struct AudioClip {
   static void Register(std::shared_ptr<AudioClip> clip);
   static std::vector<std::string> BuiltInNames();
   static const char* AssetKind() { return "audio clip"; }
+
+ private:
+  struct OnDemand {
+    size_t count = 0;
+    std::function<std::vector<float>()> make;
+    std::once_flag started;
+    std::atomic<bool> ready{false};
+    std::future<void> job;
+  };
+  std::shared_ptr<OnDemand> lazy_;  // after `samples`: destroyed first, waiting for its job
 };
 
 enum class AudioRolloffMode { Linear, Logarithmic };

@@ -15,7 +15,13 @@ void Mixer::Submit(const std::vector<VoiceDesc>& voices) {
   std::vector<Voice> next;
   next.reserve(voices.size());
   for (auto& d : voices) {
-    if (!d.clip || d.clip->samples.empty()) continue;
+    if (!d.clip) continue;
+    if (!d.clip->Ready()) {
+      // Joins in, at the source's own play position, once its samples are made.
+      if (outputOpen_) d.clip->Prepare();
+      continue;
+    }
+    if (d.clip->samples.empty()) continue;
     auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.desc.id == d.id; });
     Voice v;
     if (it != voices_.end() && it->desc.playSerial == d.playSerial && it->desc.clip == d.clip) {

@@ -2,6 +2,7 @@
 // Renders the playing voices into interleaved stereo floats. The game thread
 // describes what plays (Submit); the device thread pulls samples (Render).
 // Each voice keeps its own play head here so the device never waits on the game.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ class Mixer {
   explicit Mixer(int sampleRate = 44100) : sampleRate_(sampleRate) {}
   int sampleRate() const { return sampleRate_; }
   void SetSampleRate(int r);
+  // A sound device pulls from this mixer: clips made on demand get made.
+  void SetOutputOpen(bool open) { outputOpen_ = open; }
 
   // Replaces the set of voices; voices not listed stop, new ones start.
   void Submit(const std::vector<VoiceDesc>& voices);
@@ -45,6 +48,7 @@ class Mixer {
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   int sampleRate_;
+  std::atomic<bool> outputOpen_{false};
 };
 
 }  // namespace eng

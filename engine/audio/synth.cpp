@@ -326,6 +326,12 @@ std::shared_ptr<AudioClip> Make(const std::string& name) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->frequency = kRate;
+  if (name.rfind("music", 0) == 0) {
+    // Seconds of synthesis each: made when a sound device first plays them.
+    const Song& song = Songs()[static_cast<size_t>(std::stoi(name.substr(5)))];
+    clip->MakeOnDemand(Buffer(60.0f / song.bpm * 4 * static_cast<float>(song.chords.size())).size(), it->second);
+    return clip;
+  }
   clip->samples = it->second();
   if (name.rfind("music", 0) != 0) Normalize(clip->samples, 0.8f);
   return clip;

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-RB_REGISTER(Camera)
+RB_TYPE(Camera)
 
 void Camera::Describe(TypeInfo& t) {
   t.field("orthographic", &Camera::orthographic);
@@ -35,7 +35,7 @@ std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
   World* w = World::CurrentOrNull();
   if (!w) return out;
-  for (auto* c : w->FindAll<Camera>())
+  for (auto* c : w->FindEnabled<Camera>())
     if (c->enabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;

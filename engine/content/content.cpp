@@ -1,4 +1,5 @@
 #include "engine/content/content.hpp"
+#include "engine/core/scene_settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -83,11 +84,6 @@ std::map<std::string, CachedTemplate>& TemplateCache() {
   return cache;
 }
 
-std::map<std::string, SettingHandler>& Settings() {
-  static std::map<std::string, SettingHandler> handlers;
-  return handlers;
-}
-
 std::vector<std::string> Dedupe(std::vector<std::string> v) {
   std::set<std::string> seen;
   std::vector<std::string> out;
@@ -153,6 +149,8 @@ SceneLoad BuildSceneInto(World& world, const std::string& name, bool validating,
     return r;
   }
   r.found = true;
+  // A scene starts from the defaults of every setting it does not name.
+  if (!validating) ResetSceneSettings(world);
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "scene" && it.key() != "settings" && it.key() != "objects") b.Error("unknown key \"" + it.key() + "\"");
   if (!doc.contains("scene") || !doc["scene"].is_string()) b.Error("a scene file needs \"scene\": \"" + name + "\"");
@@ -166,9 +164,9 @@ SceneLoad BuildSceneInto(World& world, const std::string& name, bool validating,
     } else {
       for (auto it = s.begin(); it != s.end(); ++it) {
         b.PushPath("." + it.key());
-        auto h = Settings().find(it.key());
-        if (h == Settings().end()) b.Error("no module handles the setting \"" + it.key() + "\"");
-        else h->second(world, it.value(), b);
+        const SceneSetting* h = FindSceneSetting(it.key());
+        if (!h) b.Error("no module handles the setting \"" + it.key() + "\"");
+        else h->apply(world, it.value(), b);
         b.PopPath();
       }
     }
@@ -182,33 +180,20 @@ SceneLoad BuildSceneInto(World& world, const std::string& name, bool validating,
   return r;
 }
 
-void RegisterBuiltinSettings() {
-  RegisterSetting("fixedDeltaTime", [](World& w, const Json& v, LoadContext& ctx) {
-    if (v.is_number() && v.get<double>() > 0 && v.get<double>() <= 1) w.time.fixedDeltaTime = v.get<float>();
-    else ctx.Error("expected a step length in seconds, above 0 and at most 1");
-  });
-  RegisterSetting("maxStepsPerFrame", [](World& w, const Json& v, LoadContext& ctx) {
-    if (v.is_number_integer() && v.get<int>() >= 1) w.time.maxStepsPerFrame = v.get<int>();
-    else ctx.Error("expected a whole number of at least 1");
-  });
-  RegisterSetting("timeScale", [](World& w, const Json& v, LoadContext& ctx) {
-    if (v.is_number() && v.get<double>() >= 0 && std::isfinite(v.get<double>())) w.time.timeScale = v.get<float>();
-    else ctx.Error("expected a number of at least 0");
-  });
-}
+}  // namespace
 
-[[maybe_unused]] const bool kInstalled = [] {
+void Install() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   World::SceneBuilder() = [](World& w, const std::string& name) {
     SceneLoad r = BuildScene(w, name);
     for (auto& e : r.errors) Log::Error(e);
     return r.found;
   };
-  RegisterBuiltinSettings();
+  World::SceneChecker() = [](const std::string& name) { return CheckScene(name); };
   for (auto& e : LoadProjectTables()) Log::Error(e);
-  return true;
-}();
-
-}  // namespace
+}
 
 const std::string& Root() { return RootRef(); }
 
@@ -315,8 +300,6 @@ std::vector<std::string> SceneNames() {
 
 std::vector<std::string> IndexErrors() { return BuiltIndex().errors; }
 
-void RegisterSetting(const std::string& name, SettingHandler handler) { Settings()[name] = std::move(handler); }
-bool HasSetting(const std::string& name) { return Settings().count(name) > 0; }
 
 SceneLoad BuildScene(World& world, const std::string& name) { return BuildSceneInto(world, name, false, nullptr); }
 
@@ -365,6 +348,13 @@ std::vector<std::string> ValidateAll() {
     errors.insert(errors.end(), r.errors.begin(), r.errors.end());
   }
   return Dedupe(std::move(errors));
+}
+
+std::vector<std::string> CheckScene(const std::string& name) {
+  Scratch s;
+  SceneLoad r = BuildSceneInto(s.world, name, true, &s.holder->transform());
+  if (!r.found && r.errors.empty()) r.errors.push_back("scenes: no scene named \"" + name + "\"");
+  return Dedupe(std::move(r.errors));
 }
 
 }  // namespace eng::content

@@ -36,10 +36,12 @@ std::vector<std::string> IndexErrors();
 std::string RelativeName(const std::string& absolutePath);
 
 // Scene settings ("settings" of a scene file) are applied by handlers that
-// modules register by name, so the loader needs no module but the core.
-using SettingHandler = std::function<void(World& world, const Json& value, LoadContext& ctx)>;
-void RegisterSetting(const std::string& name, SettingHandler handler);
-bool HasSetting(const std::string& name);
+// modules register with eng::RegisterSceneSetting (engine/core/scene_settings.hpp),
+// so the loader needs no module but the core.
+
+// Gives the World its scene builder and reads the project tables (layers,
+// build order). Part of RegisterTypes(); idempotent.
+void Install();
 
 struct SceneLoad {
   bool found = false;  // the file exists and is a scene document
@@ -48,6 +50,9 @@ struct SceneLoad {
 // Builds scene `name` into `world` (without clearing it). World::LoadScene
 // uses this through World::SceneBuilder, logging the errors.
 SceneLoad BuildScene(World& world, const std::string& name);
+// Builds scene `name` in a scratch world and returns its problems, each
+// naming the file and the field; empty when the scene would load cleanly.
+std::vector<std::string> CheckScene(const std::string& name);
 
 // Checks every file under the root: templates and scenes are built into a
 // scratch world without waking any component. Returns every error.

@@ -18,12 +18,11 @@ TypeInfo& Component::StaticType() {
   return *info;
 }
 namespace {
-const bool rb_registered_Component = (TypeRegistry::Add(&Component::StaticType()), true);
 std::atomic<uint64_t> g_stamp{1};
 }  // namespace
 
-RB_REGISTER_ABSTRACT(Behaviour)
-RB_REGISTER_ABSTRACT(Transform)
+RB_ABSTRACT_TYPE(Behaviour)
+RB_ABSTRACT_TYPE(Transform)
 
 World& Component::world() const { return object_->world(); }
 

@@ -41,9 +41,12 @@ T* FastCast(Base* p) {
       const std::type_info* type;
       bool is;
     };
-    static thread_local Slot cache[32];
+    // Big enough that the few dozen component classes of a scene rarely
+    // share a slot (a shared slot falls back to dynamic_cast each time).
+    static thread_local Slot cache[128];
     const std::type_info* ti = &typeid(*p);
-    Slot& s = cache[(reinterpret_cast<uintptr_t>(ti) >> 4) & 31];
+    const uintptr_t h = reinterpret_cast<uintptr_t>(ti);
+    Slot& s = cache[((h >> 3) ^ (h >> 10)) & 127];
     if (s.type != ti) {
       s.is = dynamic_cast<T*>(p) != nullptr;
       s.type = ti;
@@ -57,6 +60,9 @@ class Component : public Lifetime {
   static eng::TypeInfo& StaticType();
   virtual const TypeInfo& Type() const { return StaticType(); }
   static void Describe(TypeInfo&) {}
+  // Which of Update / FixedUpdate / LateUpdate its class declares (bits 1, 2,
+  // 4); the World calls only those. Unknown (all) unless the class says.
+  virtual unsigned DeclaredHooks() const { return ~0u; }
 
   Object& gameObject() const { return *object_; }
   Transform& transform() const;
@@ -135,9 +141,30 @@ class Behaviour : public Component {
   bool IgnoresCollisionStay() const { return noStay_ & 1; }
   bool IgnoresTriggerStay() const { return noStay_ & 2; }
 
+  enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+  // DeclaredHooks(), read once when the World takes the behaviour in.
+  bool HasHook(Hook h) const { return hooks_ & h; }
+
  private:
+  friend class World;
   unsigned char noStay_ = 0;
+  unsigned hooks_ = ~0u;
 };
+
+template <class T>
+unsigned DeclaredHooksOf() {
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    // &T::Update names the nearest class that declares Update: Behaviour's
+    // own empty one means T never overrides it.
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= Behaviour::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= Behaviour::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= Behaviour::kLateUpdate;
+    return m;
+  } else {
+    return 0;
+  }
+}
 
 // Position, rotation about z, the 180° turn about the vertical axis that
 // walkers use to face left (a mirror in x), and scale; ordered children.

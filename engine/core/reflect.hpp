@@ -12,11 +12,13 @@
 //       t.method("Collapse", &Balance::Collapse);
 //     }
 //   };
-//   RB_REGISTER(Balance)                       // in the .cpp
+//   RB_TYPE(Balance)                           // in the .cpp, and Balance in
+//                                              // the module's RegisterTypes()
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +169,11 @@ void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
 Json DumpFields(const TypeInfo& type, const void* self);
 void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map);
 
+// The per-frame hooks (Update 1, FixedUpdate 2, LateUpdate 4) that class T
+// or a base below Behaviour declares (object.hpp).
+template <class T>
+unsigned DeclaredHooksOf();
+
 }  // namespace eng
 
 #define RB_COMPONENT(Class, Base)                                          \
@@ -174,10 +181,14 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
   using Super = Base;                                                      \
   static eng::TypeInfo& StaticType();                                      \
   const eng::TypeInfo& Type() const override { return StaticType(); }     \
+  /* Only for exactly this class: a subclass without the macro may add hooks. */ \
+  unsigned DeclaredHooks() const override {                                \
+    return typeid(*this) == typeid(Class) ? eng::DeclaredHooksOf<Class>() : ~0u; \
+  }                                                                        \
                                                                            \
  private:
 
-#define RB_REGISTER_IMPL(Class, Creator)                                   \
+#define RB_TYPE_IMPL(Class, Creator)                                       \
   eng::TypeInfo& Class::StaticType() {                                     \
     static eng::TypeInfo* info = [] {                                      \
       auto* t = new eng::TypeInfo();                                       \
@@ -188,14 +199,22 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
       return t;                                                            \
     }();                                                                   \
     return *info;                                                          \
-  }                                                                        \
-  namespace {                                                              \
-  const bool rb_registered_##Class = (eng::TypeRegistry::Add(&Class::StaticType()), true); \
   }
 
-// A concrete component that scenes and templates can create by name.
-#define RB_REGISTER(Class) RB_REGISTER_IMPL(Class, []() -> eng::Component* { return new Class(); })
+// Defines the type info of a concrete component that scenes and templates
+// can create by name, once its module's RegisterTypes() lists it.
+#define RB_TYPE(Class) RB_TYPE_IMPL(Class, []() -> eng::Component* { return new Class(); })
 // An abstract base: known by name for references, never created from data.
-#define RB_REGISTER_ABSTRACT(Class) RB_REGISTER_IMPL(Class, nullptr)
+#define RB_ABSTRACT_TYPE(Class) RB_TYPE_IMPL(Class, nullptr)
+
+namespace eng {
+// Makes the listed component classes known by name. Each module calls it
+// from its RegisterTypes() with every class it defines; adding a class twice
+// is harmless.
+template <class... T>
+void RegisterTypes() {
+  (TypeRegistry::Add(&T::StaticType()), ...);
+}
+}  // namespace eng
 
 #include "engine/core/reflect_traits.hpp"

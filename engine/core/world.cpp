@@ -52,6 +52,11 @@ Vec2 Random::InsideUnitCircle() {
 
 // ------------------------------------------------------------------- World
 
+size_t ComponentRegistryBase::NextSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) { MakeCurrent(); }
 
 World::~World() {
@@ -100,7 +105,10 @@ Object* World::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void World::OnComponentAdded(Component* c) {
-  if (auto* b = FastCast<Behaviour>(c)) behaviours_.push_back(b);
+  if (auto* b = FastCast<Behaviour>(c)) {
+    b->hooks_ = b->DeclaredHooks();
+    behaviours_.push_back(b);
+  }
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(Ref<Component>(c));
     return;
@@ -137,12 +145,14 @@ void World::UpdateEnableState(Component* c) {
   bool want = c->enabled_ && !c->destroyed_ && !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy();
   if (want && !c->enableSent_) {
     c->enableSent_ = true;
+    EnableDelivered(c, true);
     c->OnEnable();
     if (!c->started_ && FastCast<Behaviour>(c)) {
       if (std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end()) pendingStart_.push_back(c);
     }
   } else if (!want && c->enableSent_) {
     c->enableSent_ = false;
+    EnableDelivered(c, false);
     c->OnDisable();
   }
 }
@@ -220,6 +230,7 @@ void World::FlushDestroyed() {
       Object& o = c->gameObject();
       if (c->enableSent_) {
         c->enableSent_ = false;
+        EnableDelivered(c, false);
         c->OnDisable();
       }
       if (c->awoken_) c->OnDestroy();
@@ -258,6 +269,7 @@ void World::DestroyNow(Object* root) {
     for (auto& c : o->components_) {
       if (c->enableSent_) {
         c->enableSent_ = false;
+        EnableDelivered(c.get(), false);
         c->OnDisable();
       }
     }
@@ -388,7 +400,9 @@ void World::FixedStepOnce(float dt) {
   RunPendingStarts();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->FixedUpdate();
+    if (b && (b->hooks_ & Behaviour::kFixedUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->FixedUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->FixedStep(*this, dt);
   time.fixedTime += dt;
@@ -441,14 +455,19 @@ void World::Frame(float realDelta) {
   time.timeSinceLevelLoad += scaled;
 
   RunPendingStarts();
+  for (auto* s : std::vector<System*>(systems_)) s->BeforeUpdate(*this);
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->Update();
+    if (b && (b->hooks_ & Behaviour::kUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->Update();
   }
   routines_->ResumeFrame();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableSent_ && !b->destroyed_ && !b->gameObject().IsDestroyed()) b->LateUpdate();
+    if (b && (b->hooks_ & Behaviour::kLateUpdate) && b->started_ && b->enableSent_ && !b->destroyed_ &&
+        !b->gameObject().IsDestroyed())
+      b->LateUpdate();
   }
   for (auto* s : std::vector<System*>(systems_)) s->LateFrame(*this);
   routines_->ResumeEndOfFrame();
@@ -509,6 +528,11 @@ std::function<bool(World&, const std::string&)>& World::SceneBuilder() {
   return builder;
 }
 
+std::function<std::vector<std::string>(const std::string&)>& World::SceneChecker() {
+  static std::function<std::vector<std::string>(const std::string&)> checker;
+  return checker;
+}
+
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 void World::LoadScene(int buildIndex) {
   auto& order = BuildOrder();
@@ -538,6 +562,14 @@ bool World::LoadSceneNow(const std::string& name) {
   if (!builder) {
     Log::Error("LoadScene: no scene loader is linked");
     return false;
+  }
+  if (auto& checker = SceneChecker()) {
+    std::vector<std::string> problems = checker(name);
+    if (!problems.empty()) {
+      for (auto& p : problems) Log::Error(p);
+      Log::Error("LoadScene: scene \"" + name + "\" could not be loaded; kept scene \"" + sceneName_ + "\"");
+      return false;
+    }
   }
   bool wasIn = inFrame_;
   inFrame_ = false;

@@ -9,10 +9,12 @@
 //      Start pending -> FixedUpdate -> systems' FixedStep (physics: push code
 //      moves, step, write poses back, dispatch buffered contacts) -> routines
 //      waiting for the physics step -> creations/destructions requested meanwhile
-//   4. Update -> routines (frame and timed waits) -> LateUpdate
+//   4. systems' BeforeUpdate (pointer routing) -> Update -> routines (frame
+//      and timed waits) -> LateUpdate
 //   5. systems' LateFrame (cameras, UI layout, drawing)
 //   6. routines waiting for the end of the frame
 //   7. destruction of everything Destroy marked; then a requested scene load
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,12 +22,46 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng {
 
 class RoutineScheduler;
 struct Template;
+
+// The enabled components of one kind, kept up to date as they are enabled
+// and disabled, oldest object first (then in the object's component order).
+class ComponentRegistryBase {
+ public:
+  virtual ~ComponentRegistryBase() = default;
+  virtual void Offer(Component* c, bool enabled) = 0;
+  static size_t NextSlot();
+};
+template <class T>
+class ComponentRegistry : public ComponentRegistryBase {
+ public:
+  std::vector<T*> items;
+  void Offer(Component* c, bool enabled) override {
+    T* t = FastCast<T>(c);
+    if (!t) return;
+    auto it = std::lower_bound(items.begin(), items.end(), t, &Before);
+    bool there = it != items.end() && *it == t;
+    if (enabled && !there) items.insert(it, t);
+    else if (!enabled && there) items.erase(it);
+  }
+  static bool Before(const T* a, const T* b) {
+    if (a == b) return false;
+    const Object& oa = a->gameObject();
+    const Object& ob = b->gameObject();
+    if (oa.serial() != ob.serial()) return oa.serial() < ob.serial();
+    for (auto& c : oa.components()) {
+      if (c.get() == a) return true;
+      if (c.get() == b) return false;
+    }
+    return a < b;
+  }
+};
 
 // Engine modules that take part in the frame (physics, input, UI, audio,
 // renderer) implement this and register with the World.
@@ -34,6 +70,8 @@ class System {
   virtual ~System() = default;
   virtual void BeginFrame(World&) {}
   virtual void FixedStep(World&, float dt) {}
+  // After the fixed steps, before the behaviours' Update (the pointer router).
+  virtual void BeforeUpdate(World&) {}
   virtual void LateFrame(World&) {}
   virtual void OnObjectDestroyed(World&, Object&) {}
   virtual void OnSceneUnloaded(World&) {}
@@ -131,6 +169,25 @@ class World {
     return out;
   }
 
+  // The components of a kind that are enabled on active objects (OnEnable
+  // delivered), in FindAll's order, from a registry kept on enable and
+  // disable: no scan of the scene. A copy, so callers may enable, disable or
+  // destroy while they walk it.
+  template <class T>
+  std::vector<T*> FindEnabled() {
+    static const size_t slot = ComponentRegistryBase::NextSlot();
+    if (slot >= registries_.size()) registries_.resize(slot + 1);
+    if (!registries_[slot]) {
+      auto r = std::make_unique<ComponentRegistry<T>>();
+      for (auto* o : liveObjects_)
+        for (auto& c : o->components())
+          if (c->enableDelivered() && !c->IsDestroyed()) r->Offer(c.get(), true);
+      registries_[slot] = std::move(r);
+      liveRegistries_.push_back(registries_[slot].get());
+    }
+    return static_cast<ComponentRegistry<T>*>(registries_[slot].get())->items;
+  }
+
   // The frame --------------------------------------------------------
   // Runs one frame of `realDelta` wall seconds (clamped to 0.25 s).
   void Frame(float realDelta);
@@ -162,6 +219,9 @@ class World {
     return t;
   }
   RoutineScheduler& routines() { return *routines_; }
+  // Game-wide typed signals (see bus.hpp). Listeners outlive scene loads only
+  // when their owners do.
+  EventBus& bus() { return bus_; }
 
   // Layers (32, named by the project's layer table) ---------------------
   static int LayerByName(const std::string& name);
@@ -180,7 +240,12 @@ class World {
   static std::vector<std::string>& BuildOrder();
   // Set by the content module: builds the named scene's objects into the world.
   static std::function<bool(World&, const std::string& name)>& SceneBuilder();
+  // Set by the content module: the problems of the named scene (a missing
+  // file, an unknown component...); empty when it would load cleanly.
+  static std::function<std::vector<std::string>(const std::string& name)>& SceneChecker();
   // Immediate load (outside a frame): clears non-kept objects and builds.
+  // A scene that is missing or would not load cleanly is refused with its
+  // problems in the log, and the current scene stays as it is.
   bool LoadSceneNow(const std::string& name);
 
   // Focus and pause, forwarded to every behaviour.
@@ -205,6 +270,10 @@ class World {
 
   // Internal: used by Object/Component.
   void UpdateEnableState(Component* c);
+  // OnEnable / OnDisable was just delivered to `c`.
+  void EnableDelivered(Component* c, bool enabled) {
+    for (auto* r : liveRegistries_) r->Offer(c, enabled);
+  }
   void AwakenPending();
   void OnComponentAdded(Component* c);
   void OnActiveChanged(Object* o, bool nowActive);
@@ -228,6 +297,7 @@ class World {
   std::vector<System*> systems_;
   std::vector<std::unique_ptr<System>> owned_;
   std::unique_ptr<RoutineScheduler> routines_;
+  EventBus bus_;
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;
@@ -237,6 +307,8 @@ class World {
   bool flushing_ = false;
   std::vector<Ref<Component>> pendingAwake_;
   World* previousCurrent_ = nullptr;
+  std::vector<std::unique_ptr<ComponentRegistryBase>> registries_;  // by slot, made on first use
+  std::vector<ComponentRegistryBase*> liveRegistries_;
 };
 
 // Shorthands for behaviours, all on World::Current().

@@ -11,12 +11,12 @@
 
 namespace eng {
 
-RB_REGISTER_ABSTRACT(Collider2D)
-RB_REGISTER(BoxCollider2D)
-RB_REGISTER(CircleCollider2D)
-RB_REGISTER(CapsuleCollider2D)
-RB_REGISTER(PolygonCollider2D)
-RB_REGISTER(CompositeCollider2D)
+RB_ABSTRACT_TYPE(Collider2D)
+RB_TYPE(BoxCollider2D)
+RB_TYPE(CircleCollider2D)
+RB_TYPE(CapsuleCollider2D)
+RB_TYPE(PolygonCollider2D)
+RB_TYPE(CompositeCollider2D)
 
 namespace {
 using phys::Affine;

@@ -94,6 +94,10 @@ class Collider2D : public Component {
   friend class Rigidbody2D;
   uint64_t id_ = 0;
   PhysicsSystem* system_ = nullptr;
+  // A negative Box2D group shared by colliders that never touch one another
+  // (a character's limbs); 0 for none. Filtered inside the step without a lookup.
+  int16_t group_ = 0;
+  bool mayHaveIgnoredPairs_ = false;  // set once it takes part in an IgnoreCollision pair
   std::vector<b2Fixture*> fixtures_;
   b2Body* ownBody_ = nullptr;         // the static body of a collider without a Rigidbody2D
   b2Body* attachedBody_ = nullptr;    // the body the fixtures are on

@@ -9,12 +9,12 @@
 
 namespace eng {
 
-RB_REGISTER_ABSTRACT(Joint2D)
-RB_REGISTER_ABSTRACT(AnchoredJoint2D)
-RB_REGISTER(HingeJoint2D)
-RB_REGISTER(FixedJoint2D)
-RB_REGISTER(TargetJoint2D)
-RB_REGISTER(WheelJoint2D)
+RB_ABSTRACT_TYPE(Joint2D)
+RB_ABSTRACT_TYPE(AnchoredJoint2D)
+RB_TYPE(HingeJoint2D)
+RB_TYPE(FixedJoint2D)
+RB_TYPE(TargetJoint2D)
+RB_TYPE(WheelJoint2D)
 
 namespace {
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }

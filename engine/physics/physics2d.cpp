@@ -357,6 +357,40 @@ Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, LayerMask mask) 
   auto all = OverlapCircleAll(center, radius, mask);
   return all.empty() ? nullptr : all.front();
 }
+Collider2D* Physics2D::OverlapCircleAny(Vec2 center, float radius, LayerMask mask,
+                                        const std::function<bool(const Collider2D*)>& accept) {
+  if (!Ok(center) || !std::isfinite(radius) || radius < 0) {
+    Log::Error("Physics2D.OverlapCircle: centre must be finite and radius zero or positive");
+    return nullptr;
+  }
+  PhysicsSystem& s = Sys();
+  struct Q : b2QueryCallback {
+    const PhysicsSystem* s;
+    const std::function<bool(const Collider2D*)>* accept;
+    b2CircleShape circle;
+    b2Transform xf;
+    LayerMask mask;
+    Collider2D* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider2D* c = PhysicsSystem::ColliderOf(f);
+      // The caller's test first: it is cheaper than the exact overlap.
+      if (!Accept(*s, c, mask) || (*accept && !(*accept)(c))) return true;
+      bool overlaps = circle.m_radius > 0 ? b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())
+                                          : f->TestPoint(xf.p);
+      if (!overlaps) return true;
+      found = c;
+      return false;
+    }
+  } q;
+  q.s = &s;
+  q.accept = &accept;
+  q.circle.m_radius = radius;
+  q.xf.Set(B(center), 0);
+  q.mask = mask;
+  s.b2().QueryAABB(&q, Box(center - Vec2{radius, radius}, center + Vec2{radius, radius}));
+  return q.found;
+}
+
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius, LayerMask mask) {
   if (!Ok(center) || !std::isfinite(radius) || radius < 0) {
     Log::Error("Physics2D.OverlapCircle: centre must be finite and radius zero or positive");
@@ -458,6 +492,9 @@ RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, Layer
 
 void Physics2D::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   PhysicsSystem::Of(World::Current()).IgnoreCollision(a, b, ignore);
+}
+void Physics2D::IgnoreCollisionsWithin(const std::vector<Collider2D*>& colliders) {
+  PhysicsSystem::Of(World::Current()).IgnoreCollisionsWithin(colliders);
 }
 bool Physics2D::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) {
   return PhysicsSystem::Of(World::Current()).IsIgnored(a, b);

@@ -23,6 +23,7 @@
 // picked up at the next step, or at once after SyncTransforms(); checking
 // every collider's settings before every query would cost each ray a scan
 // of the whole scene.
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -111,6 +112,11 @@ class Physics2D {
   static std::vector<Collider2D*> OverlapPointAll(Vec2 point, LayerMask mask = AllLayers);
   static Collider2D* OverlapCircle(Vec2 center, float radius, LayerMask mask = AllLayers);
   static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, LayerMask mask = AllLayers);
+  // Some collider overlapping the circle that `accept` takes, or null: the
+  // search stops at the first one, in no particular order, and builds no list.
+  // For yes/no probes run every frame (a character feeling for the ground).
+  static Collider2D* OverlapCircleAny(Vec2 center, float radius, LayerMask mask,
+                                      const std::function<bool(const Collider2D*)>& accept);
   // size is the full width and height; angle in degrees.
   static Collider2D* OverlapBox(Vec2 center, Vec2 size, float angle, LayerMask mask = AllLayers);
   static std::vector<Collider2D*> OverlapBoxAll(Vec2 center, Vec2 size, float angle, LayerMask mask = AllLayers);
@@ -123,6 +129,11 @@ class Physics2D {
   // Pairs that never collide; changing a pair re-filters contacts already there.
   static void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore = true);
   static bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b);
+  // Every pair of `colliders` never collides (a character's own limbs). The
+  // same as IgnoreCollision on each pair, but kept as one Box2D group, so the
+  // step filters them without a lookup; a collider already in such a group
+  // gets its pairs one by one instead.
+  static void IgnoreCollisionsWithin(const std::vector<Collider2D*>& colliders);
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
   // The layers that collide with `layer`.

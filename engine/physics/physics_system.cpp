@@ -27,6 +27,10 @@ bool Live(const Component* c) {
   return c && c->enableDelivered() && !c->IsDestroyed() && !c->gameObject().IsDestroyed();
 }
 
+// Asleep in Box2D: it does not move, so its settings are looked at again
+// only in its turn of the rolling check (see PhysicsSystem::Sync).
+bool Resting(const b2Body* b) { return b && b->GetType() != b2_staticBody && !b->IsAwake(); }
+
 bool KeysEqual(const std::vector<float>& a, const std::vector<float>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -41,6 +45,37 @@ int Depth(const Object& o) {
   int d = 0;
   for (const Object* p = o.parentObject(); p; p = p->parentObject()) ++d;
   return d;
+}
+
+// Box2D's velocity setters and SetAwake(true) restart a body's sleep clock
+// even when it is awake. A body steered every step toward where it already is
+// (a balancing limb) must still be able to fall asleep, so an awake body's
+// velocity is changed by an impulse, which leaves the clock alone.
+void SetVelocityKeepingSleep(b2Body* b, b2Vec2 v) {
+  if (b->IsAwake() && b->GetMass() > 0) b->ApplyLinearImpulseToCenter(b->GetMass() * (v - b->GetLinearVelocity()), false);
+  else b->SetLinearVelocity(v);
+}
+void SetSpinKeepingSleep(b2Body* b, float w) {
+  b2Vec2 c = b->GetLocalCenter();
+  float central = b->GetInertia() - b->GetMass() * b2Dot(c, c);
+  if (b->IsAwake() && central > 0) b->ApplyAngularImpulse(central * (w - b->GetAngularVelocity()), false);
+  else b->SetAngularVelocity(w);
+}
+
+// Some behaviour on the collider's object or its body's object may want
+// Stay messages (not yet known to leave the handler empty).
+bool WantsStay(const Collider2D& c, bool trigger) {
+  auto wants = [trigger](const Object& o) {
+    if (o.IsDestroyed()) return false;
+    for (auto& comp : o.components())
+      if (!comp->IsDestroyed())
+        if (auto* b = FastCast<Behaviour>(comp.get()))
+          if (!(trigger ? b->IgnoresTriggerStay() : b->IgnoresCollisionStay())) return true;
+    return false;
+  };
+  if (wants(c.gameObject())) return true;
+  Rigidbody2D* rb = c.attachedRigidbody();
+  return rb && &rb->gameObject() != &c.gameObject() && wants(rb->gameObject());
 }
 
 void Behaviours(Object& o, std::vector<Behaviour*>& out) {
@@ -487,6 +522,7 @@ void PhysicsSystem::BuildFixtures(Collider2D* c, b2Body* body, const Affine& toB
     fd.friction = c->friction;
     fd.restitution = c->bounciness;
     fd.isSensor = c->isTrigger;
+    fd.filter.groupIndex = c->group_;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
     b2CircleShape circle;
     b2PolygonShape poly;
@@ -546,7 +582,8 @@ void PhysicsSystem::DestroyJoint(Joint2D* j) {
   j->builtOwn_ = j->builtOther_ = nullptr;
 }
 
-void PhysicsSystem::SyncJoint(Joint2D* j) {
+void PhysicsSystem::SyncJoint(Joint2D* j, bool restingTurn) {
+  const bool wasDirty = j->dirty_;
   if (j->dirty_ || j->ownSerial_ != bodySerial_) {
     j->own_ = j->gameObject().GetComponent<Rigidbody2D>();
     j->ownSerial_ = bodySerial_;
@@ -561,10 +598,13 @@ void PhysicsSystem::SyncJoint(Joint2D* j) {
     if (j->joint_) DestroyJoint(j);
     return;
   }
+  b2Body* ob = other ? other->body_ : nullptr;
+  if (j->joint_ && !wasDirty && !restingTurn && Resting(own->body_) && (!ob || Resting(ob)) &&
+      j->builtOwn_ == own->body_ && j->builtOther_ == ob)
+    return;
   std::vector<float>& key = key_;
   key.clear();
   j->StructureKey(key);
-  b2Body* ob = other ? other->body_ : nullptr;
   if (j->joint_ && (!KeysEqual(key, j->builtKey_) || j->builtOwn_ != own->body_ || j->builtOther_ != ob)) DestroyJoint(j);
   if (!j->joint_) {
     j->joint_ = j->Create(*this, *own, other);
@@ -595,22 +635,30 @@ void PhysicsSystem::Sync() {
   if (syncing_ || Locked()) return;
   syncing_ = true;
   syncedStamp_ = Transform::LatestCodeStamp();
+  // Colliders and joints of sleeping bodies have their settings compared
+  // in turns, one in kRestingTurns each sync; moves by code and changes
+  // through setters are still seen at once.
+  ++syncSerial_;
+  auto turn = [this](size_t i) { return (i + syncSerial_) % kRestingTurns == 0; };
   for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   // Members before their composites, which are built from them.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < colliders_.size(); ++i) {
       Collider2D* c = colliders_[i];
-      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1);
+      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1, turn(i));
     }
   for (auto* rb : bodies_)
     if (rb->massDirty_ && rb->body_) ApplyMass(rb);
-  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i]);
+  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i], turn(i));
   syncedSerial_ = changeSerial_;
   syncing_ = false;
 }
 
-void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass) {
+void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass, bool restingTurn) {
   const uint64_t stamp = c->transform().codeStamp();
+  if (!compositePass && !restingTurn && c->synced_ && !c->dirty_ && c->keyStamp_ == stamp &&
+      c->rawTrigger_ == c->isTrigger && c->attachedBody_ && Resting(c->attachedBody_) && Live(c))
+    return;
   // A composite's shape is its members': they tell it when they change.
   rawKey_.clear();
   if (!compositePass) c->ShapeKey(rawKey_);
@@ -686,6 +734,7 @@ void PhysicsSystem::PreStep(float dt) {
   for (auto* rb : bodies_) {
     b2Body* b = rb->body_;
     rb->restoreVel_ = rb->restoreAngVel_ = false;
+    rb->wasAwake_ = !b || b->IsAwake();
     if (!b || b->GetType() == b2_staticBody || (rb->constraints_ & 7) == 7) {
       rb->movePos_ = rb->moveRot_ = false;
       continue;
@@ -693,7 +742,7 @@ void PhysicsSystem::PreStep(float dt) {
     if (rb->movePos_) {
       rb->movePos_ = false;
       rb->setVel_ = (rb->moveTarget_ - V(b->GetPosition())) / dt;
-      b->SetLinearVelocity(B(rb->setVel_));
+      SetVelocityKeepingSleep(b, B(rb->setVel_));
       b->SetLinearDamping(0);  // the move must land exactly; damping is back after the step
       rb->restoreVel_ = true;
     }
@@ -701,7 +750,7 @@ void PhysicsSystem::PreStep(float dt) {
       rb->moveRot_ = false;
       float d = mathf::DeltaAngle(b->GetAngle() * kRad2Deg, rb->moveAngle_);
       rb->setAngVel_ = d * kDeg2Rad / dt;
-      b->SetAngularVelocity(rb->setAngVel_);
+      SetSpinKeepingSleep(b, rb->setAngVel_);
       b->SetAngularDamping(0);
       rb->restoreAngVel_ = true;
     }
@@ -717,12 +766,14 @@ void PhysicsSystem::PostStep(float dt) {
     // velocity from before the move does not come back; a move sets the pose,
     // and handing the old spin back after every step of a held move let each
     // step's joint pull pile onto it without end.
+    // A body the step put to sleep holds still: taking the move back out
+    // would wake it.
     if (rb->restoreVel_) {
-      b->SetLinearVelocity(B(V(b->GetLinearVelocity()) - rb->setVel_));
+      if (b->IsAwake()) SetVelocityKeepingSleep(b, B(V(b->GetLinearVelocity()) - rb->setVel_));
       b->SetLinearDamping(rb->applied_.drag);
     }
     if (rb->restoreAngVel_) {
-      b->SetAngularVelocity(b->GetAngularVelocity() - rb->setAngVel_);
+      if (b->IsAwake()) SetSpinKeepingSleep(b, b->GetAngularVelocity() - rb->setAngVel_);
       b->SetAngularDamping(rb->applied_.angularDrag);
     }
     rb->restoreVel_ = rb->restoreAngVel_ = false;
@@ -733,13 +784,20 @@ void PhysicsSystem::WriteBack() {
   if (builtOrderSerial_ != orderSerial_) {
     builtOrderSerial_ = orderSerial_;
     writeOrder_ = bodies_;
-    for (auto* rb : writeOrder_) rb->depth_ = Depth(rb->gameObject());
+    for (auto* rb : writeOrder_) {
+      rb->depth_ = Depth(rb->gameObject());
+      rb->underBody_ = false;
+      for (Object* p = rb->gameObject().parentObject(); p && !rb->underBody_; p = p->parentObject())
+        rb->underBody_ = p->GetComponent<Rigidbody2D>() != nullptr;
+    }
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                      [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->depth_ < b->depth_; });
   }
   for (auto* rb : writeOrder_) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    // Asleep through the whole step: Box2D did not move it, the transform already holds its pose.
+    if (!rb->wasAwake_ && !b->IsAwake() && !rb->underBody_) continue;
     float deg = b->GetAngle() * kRad2Deg;
     if (rb->mirrored()) deg = -deg;
     rb->transform().SetWorldPoseFromPhysics(V(b->GetPosition()), mathf::DeltaAngle(0, deg));
@@ -750,7 +808,7 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   if (!(dt > 0)) return;
   Sync();
   PreStep(dt);
-  begunThisStep_.clear();
+  ++stepSerial_;
   {
     // Measured for the benchmarks and the debug overlay only; nothing simulated reads it.
     auto t0 = std::chrono::steady_clock::now();
@@ -769,6 +827,8 @@ void PhysicsSystem::BreakJoints(float dt) {
   float inv = 1.0f / dt;
   for (auto* j : joints_) {
     if (!j->joint_) continue;
+    // A sleeping joint was not solved: its last reaction, from before it slept, held.
+    if (Resting(j->joint_->GetBodyA()) && Resting(j->joint_->GetBodyB())) continue;
     b2Vec2 f = j->joint_->GetReactionForce(inv);
     j->lastReaction_ = V(f);
     j->lastTorque_ = j->joint_->GetReactionTorque(inv);
@@ -792,10 +852,13 @@ void PhysicsSystem::OnSceneUnloaded(World&) {}
 // ---------------------------------------------------------------- contacts
 
 bool PhysicsSystem::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
+  const int16_t ga = fa->GetFilterData().groupIndex;
+  if (ga != 0 && ga == fb->GetFilterData().groupIndex) return false;
   Collider2D* a = ColliderOf(fa);
   Collider2D* b = ColliderOf(fb);
   if (!a || !b) return true;
   if (!LayersCollide(a->gameObject().layer(), b->gameObject().layer())) return false;
+  if (!a->mayHaveIgnoredPairs_ || !b->mayHaveIgnoredPairs_) return true;
   return !ignored_.count(MakePair(a->id_, b->id_));
 }
 
@@ -835,8 +898,10 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   }
   if (!a->id_) a->Awake();
   if (!b->id_) b->Awake();
+  if (!ignore && a->group_ != 0 && a->group_ == b->group_) DissolveGroup(a->group_);
   Pair p = MakePair(a->id_, b->id_);
   if (ignore) {
+    a->mayHaveIgnoredPairs_ = b->mayHaveIgnoredPairs_ = true;
     ignored_.insert(p);
     ignoredByHi_.insert(Pair{p.hi, p.lo});
   } else {
@@ -847,8 +912,50 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   Refilter(b);
 }
 
+void PhysicsSystem::IgnoreCollisionsWithin(const std::vector<Collider2D*>& cs) {
+  for (auto* c : cs)
+    if (!c) {
+      Log::Error("Physics2D.IgnoreCollisionsWithin: a collider is missing");
+      return;
+    }
+  bool fresh = lastGroup_ > -32767 && std::none_of(cs.begin(), cs.end(), [](Collider2D* c) { return c->group_ != 0; });
+  if (!fresh) {
+    for (size_t i = 0; i < cs.size(); ++i)
+      for (size_t j = i + 1; j < cs.size(); ++j) IgnoreCollision(cs[i], cs[j], true);
+    return;
+  }
+  const int16_t g = --lastGroup_;
+  for (auto* c : cs) {
+    c->group_ = g;
+    for (auto* f : c->fixtures_) {
+      b2Filter filter = f->GetFilterData();
+      filter.groupIndex = g;
+      f->SetFilterData(filter);  // re-filters the contacts it has
+    }
+  }
+}
+
+// Un-ignoring one pair of a group: the group becomes explicit pairs.
+void PhysicsSystem::DissolveGroup(int16_t group) {
+  std::vector<Collider2D*> members;
+  for (auto* c : colliders_)
+    if (c->group_ == group) members.push_back(c);
+  for (auto* c : members) {
+    c->group_ = 0;
+    for (auto* f : c->fixtures_) {
+      b2Filter filter = f->GetFilterData();
+      filter.groupIndex = 0;
+      f->SetFilterData(filter);
+    }
+  }
+  for (size_t i = 0; i < members.size(); ++i)
+    for (size_t j = i + 1; j < members.size(); ++j) IgnoreCollision(members[i], members[j], true);
+}
+
 bool PhysicsSystem::IsIgnored(const Collider2D* a, const Collider2D* b) const {
-  return a && b && ignored_.count(MakePair(a->id_, b->id_));
+  if (!a || !b) return false;
+  if (a->group_ != 0 && a->group_ == b->group_) return true;
+  return ignored_.count(MakePair(a->id_, b->id_)) > 0;
 }
 
 bool PhysicsSystem::Touching(const Collider2D* a, const Collider2D* b) const {
@@ -878,7 +985,7 @@ void PhysicsSystem::OnContact(b2Contact* contact, bool begin) {
     ps.sensor = sensor;
     ps.a = a->id_ < b->id_ ? a : b;
     ps.b = a->id_ < b->id_ ? b : a;
-    begunThisStep_.insert(key);
+    ps.begunInStep = stepSerial_;
   } else {
     auto it = pairs_.find(key);
     if (it == pairs_.end()) return;
@@ -1002,8 +1109,17 @@ void PhysicsSystem::Dispatch(bool withStays) {
   if (!withStays) return;
   std::vector<Pair> keys;
   keys.reserve(pairs_.size());
-  for (auto& [k, ps] : pairs_)
-    if (!begunThisStep_.count(k)) keys.push_back(k);
+  for (auto& [k, ps] : pairs_) {
+    if (ps.begunInStep == stepSerial_) continue;
+    Collider2D* a = ps.a.get();
+    Collider2D* b = ps.b.get();
+    if (!a || !b) continue;
+    // Sleeping on both sides: nothing to tell (the engine we mimic is silent too).
+    auto awake = [](const Collider2D* c) { return c->attachedBody_ && c->attachedBody_->IsAwake(); };
+    if (!awake(a) && !awake(b)) continue;
+    // Most pairs have nobody listening for Stay: skip them without a lookup or a list.
+    if (WantsStay(*a, ps.sensor) || WantsStay(*b, ps.sensor)) keys.push_back(k);
+  }
   for (auto& k : keys) {
     auto it = pairs_.find(k);
     if (it == pairs_.end()) continue;

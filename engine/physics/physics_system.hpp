@@ -12,7 +12,8 @@
 //      before children.
 //   4. Buffered contact and trigger messages go to the Behaviours of the
 //      collider's object and of its rigidbody's object: Enter, then Stay for
-//      pairs that were touching before the step and still are, then Exit.
+//      pairs that were touching before the step and still are (while one of
+//      the two bodies is awake), then Exit.
 //      Enter and Exit come once per collider pair, however many fixtures
 //      touch. Disabled Behaviours are told too (they may want to wake up on
 //      a hit). A contact ended by disabling or destroying a collider is
@@ -74,6 +75,7 @@ class PhysicsSystem : public System {
   LayerMask LayerCollisionMask(int layer) const { return {layerMatrix_[layer & 31]}; }
   void SetLayerCollisionMask(int layer, LayerMask mask);
   void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+  void IgnoreCollisionsWithin(const std::vector<Collider2D*>& colliders);
   bool IsIgnored(const Collider2D* a, const Collider2D* b) const;
   // The contact filter's decision for two fixtures.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
@@ -83,6 +85,9 @@ class PhysicsSystem : public System {
   // collider's geometry is only looked at again when its transform was
   // changed by code, its shape settings differ from the last build, or it
   // was marked (added, enabled, re-parented, layer, body added or removed).
+  // The settings of colliders and joints on sleeping bodies are compared in
+  // turns, one in eight each time, so a plain field edit there lands within
+  // eight steps (moves by code and setters land at once).
   void Sync();
   // What queries call first: a Sync, skipped when no transform was changed
   // by code and no physics component was added, removed, enabled, disabled,
@@ -137,6 +142,7 @@ class PhysicsSystem : public System {
     bool sensor = false;
     Ref<Collider2D> a, b;  // a has the lower id
     std::set<b2Contact*> contacts;
+    uint64_t begunInStep = 0;  // stepSerial_ when it began: no Stay in that step
   };
   static Pair MakePair(uint64_t x, uint64_t y) { return x < y ? Pair{x, y} : Pair{y, x}; }
 
@@ -152,7 +158,7 @@ class PhysicsSystem : public System {
                    Transform::Affine& toBody);
   void BuildFixtures(Collider2D* c, b2Body* body, const Transform::Affine& toBody);
   void ApplyMaterial(Collider2D* c);
-  void SyncJoint(Joint2D* j);
+  void SyncJoint(Joint2D* j, bool restingTurn = true);
   void DestroyJoint(Joint2D* j);
   void PreStep(float dt);
   void PostStep(float dt);
@@ -164,8 +170,9 @@ class PhysicsSystem : public System {
   void SendCollision(Collider2D* self, Collider2D* other, const ContactEvent* ev, int kind, const PairState* ps);
   void SendTrigger(Collider2D* self, Collider2D* other, int kind);
   void PurgeCollider(Collider2D* c);
-  void SyncCollider(Collider2D* c, bool compositePass);
+  void SyncCollider(Collider2D* c, bool compositePass, bool restingTurn = true);
   void Changed() { ++changeSerial_; }
+  void DissolveGroup(int16_t group);
 
   World& world_;
   std::unique_ptr<b2World> b2_;
@@ -180,8 +187,11 @@ class PhysicsSystem : public System {
   std::vector<Joint2D*> joints_;
   std::vector<ContactEvent> events_;
   std::map<Pair, PairState> pairs_;
-  std::set<Pair> begunThisStep_;
+  uint64_t stepSerial_ = 1;
+  static constexpr uint64_t kRestingTurns = 8;
+  uint64_t syncSerial_ = 0;
   uint64_t colliderSerial_ = 0;
+  int16_t lastGroup_ = 0;  // groups are handed out downward from -1
   uint64_t steps_ = 0;
   // Change tracking (see SyncForQuery).
   uint64_t changeSerial_ = 1, syncedSerial_ = 0, syncedStamp_ = 0;

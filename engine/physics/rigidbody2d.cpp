@@ -10,7 +10,7 @@
 
 namespace eng {
 
-RB_REGISTER(Rigidbody2D)
+RB_TYPE(Rigidbody2D)
 
 namespace {
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
@@ -110,7 +110,7 @@ void Rigidbody2D::MoveRotation(float deg) {
   if (!std::isfinite(deg)) return Bad(*this, "MoveRotation target");
   moveRot_ = true;
   moveAngle_ = deg;
-  if (body_) body_->SetAwake(true);
+  if (body_ && !body_->IsAwake()) body_->SetAwake(true);  // an awake body keeps its sleep clock
 }
 
 Vec2 Rigidbody2D::centerOfMass() const {

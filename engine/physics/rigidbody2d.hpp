@@ -131,6 +131,10 @@ class Rigidbody2D : public Component {
   } applied_;
   uint64_t lastStamp_ = 0;
   int depth_ = 0;  // in the hierarchy, for the write-back order
+  // A body above it in the hierarchy: its local pose follows that one's
+  // moves, so it is written back even while asleep.
+  bool underBody_ = false;
+  bool wasAwake_ = true;  // before the current step
   mutable uint64_t mirroredStamp_ = 0;
   mutable bool mirrored_ = false;
   Vec2 keptVelocity_;          // while there is no body

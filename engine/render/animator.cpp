@@ -328,10 +328,10 @@ AnimatorSystem& AnimatorSystem::Ensure(World& w) {
 }
 
 void AnimatorSystem::LateFrame(World& w) {
-  for (auto* a : w.FindAll<Animator>())
+  for (auto* a : w.FindEnabled<Animator>())
     if (a->enabled()) a->Advance(a->unscaledTime ? w.time.unscaledDeltaTime : w.time.deltaTime);
 }
 
-RB_REGISTER(Animator)
+RB_TYPE(Animator)
 
 }  // namespace eng

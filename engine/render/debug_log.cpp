@@ -21,6 +21,6 @@ void DebugLog::WriteValue(float value) {
   Log::Info(message + " " + buf);
 }
 
-RB_REGISTER(DebugLog)
+RB_TYPE(DebugLog)
 
 }  // namespace eng

@@ -11,7 +11,7 @@ RenderInterpolation& RenderInterpolation::Ensure(World& w) {
 
 void RenderInterpolation::FixedStep(World& w, float) {
   ++step_;
-  for (auto* sr : w.FindAll<SpriteRenderer>()) {
+  for (auto* sr : w.FindEnabled<SpriteRenderer>()) {
     Transform& t = sr->transform();
     Vec2 p = t.position().xy();
     float r = t.rotation();

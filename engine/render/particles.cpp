@@ -204,9 +204,9 @@ ParticleSimulation& ParticleSimulation::Ensure(World& w) {
 
 void ParticleSimulation::LateFrame(World& w) {
   float dt = w.time.deltaTime;
-  for (auto* ps : w.FindAll<ParticleSystem>())
+  for (auto* ps : w.FindEnabled<ParticleSystem>())
     if (ps->enabled()) ps->Simulate(dt);
 }
 
-RB_REGISTER(ParticleSystem)
+RB_TYPE(ParticleSystem)
 }  // namespace eng

@@ -68,8 +68,8 @@ std::vector<Vec2> LineRenderer::WorldPoints() const {
   return out;
 }
 
-RB_REGISTER_ABSTRACT(Renderer)
-RB_REGISTER(SpriteRenderer)
-RB_REGISTER(LineRenderer)
+RB_ABSTRACT_TYPE(Renderer)
+RB_TYPE(SpriteRenderer)
+RB_TYPE(LineRenderer)
 
 }  // namespace eng

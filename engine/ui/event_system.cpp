@@ -35,7 +35,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     if (!o.activeInHierarchy()) return;
     bool groupsOk = CanvasGroup::GroupsAllowRaycasts(o);
     for (auto& c : o.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = FastCast<Graphic>(c.get());
       if (!g || g->IsDestroyed() || !g->isActiveAndEnabled()) continue;
       int d = depth++;
       if (g->raycastTarget && groupsOk && g->Raycast(data.position)) hits.push_back({g, d});
@@ -74,7 +74,7 @@ void EventSystem::Describe(TypeInfo& t) {
 
 namespace {
 EventSystem* FirstIn(World& w) {
-  for (auto* e : w.FindAll<EventSystem>())
+  for (auto* e : w.FindEnabled<EventSystem>())
     if (e->isActiveAndEnabled()) return e;
   return nullptr;
 }
@@ -88,7 +88,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
   size_t first = results.size();
   std::vector<Canvas*> done;
-  for (auto* r : world().FindAll<GraphicRaycaster>()) {
+  for (auto* r : world().FindEnabled<GraphicRaycaster>()) {
     if (!r->isActiveAndEnabled()) continue;
     // A raycaster on a nested canvas covers its root's tree; one pass per root.
     Canvas* root = r->canvas();
@@ -307,7 +307,7 @@ void EventSystem::Process() {
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer_); });
 }
 
-RB_REGISTER(GraphicRaycaster)
-RB_REGISTER(EventSystem)
+RB_TYPE(GraphicRaycaster)
+RB_TYPE(EventSystem)
 
 }  // namespace eng

@@ -201,10 +201,10 @@ Vec2 Text::PreferredSize(float wrapWidth) const {
 
 void Mask::Describe(TypeInfo& t) { t.field("showMaskGraphic", &Mask::showMaskGraphic); }
 
-RB_REGISTER_ABSTRACT(Graphic)
-RB_REGISTER(Image)
-RB_REGISTER(Text)
-RB_REGISTER(Mask)
-RB_REGISTER(RectMask2D)
+RB_ABSTRACT_TYPE(Graphic)
+RB_TYPE(Image)
+RB_TYPE(Text)
+RB_TYPE(Mask)
+RB_TYPE(RectMask2D)
 
 }  // namespace eng

@@ -275,12 +275,12 @@ void ContentSizeFitter::Fit() {
   if (verticalFit != FitMode::Unconstrained) rt->SetSizeWithCurrentAnchors(1, pref.y, false);
 }
 
-RB_REGISTER(LayoutElement)
-RB_REGISTER_ABSTRACT(LayoutGroup)
-RB_REGISTER_ABSTRACT(HorizontalOrVerticalLayoutGroup)
-RB_REGISTER(HorizontalLayoutGroup)
-RB_REGISTER(VerticalLayoutGroup)
-RB_REGISTER(GridLayoutGroup)
-RB_REGISTER(ContentSizeFitter)
+RB_TYPE(LayoutElement)
+RB_ABSTRACT_TYPE(LayoutGroup)
+RB_ABSTRACT_TYPE(HorizontalOrVerticalLayoutGroup)
+RB_TYPE(HorizontalLayoutGroup)
+RB_TYPE(VerticalLayoutGroup)
+RB_TYPE(GridLayoutGroup)
+RB_TYPE(ContentSizeFitter)
 
 }  // namespace eng

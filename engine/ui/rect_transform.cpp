@@ -339,7 +339,7 @@ void Canvas::UpdateLayout() {
     Object& o = t.gameObject();
     bool active = o.activeInHierarchy();
     for (auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) g->depth_ = (active && g->isActiveAndEnabled()) ? depth++ : -1;
+      if (auto* g = FastCast<Graphic>(c.get())) g->depth_ = (active && g->isActiveAndEnabled()) ? depth++ : -1;
     for (auto* ch : t.children()) walk(*ch);
   };
   walk(transform());
@@ -351,7 +351,7 @@ void Canvas::GetDrawList(std::vector<Graphic*>& out) const {
     if (!o.activeInHierarchy()) return;
     bool hide = HiddenMaskGraphic(o);
     for (auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()))
+      if (auto* g = FastCast<Graphic>(c.get()))
         if (!hide && !g->IsDestroyed() && g->isActiveAndEnabled()) out.push_back(g);
     for (auto* ch : t.children()) walk(*ch);
   };
@@ -361,13 +361,13 @@ void Canvas::GetDrawList(std::vector<Graphic*>& out) const {
 void Canvas::ForceUpdateCanvases(World* w) {
   if (!w) w = World::CurrentOrNull();
   if (!w) return;
-  for (auto* c : w->FindAll<Canvas>())
+  for (auto* c : w->FindEnabled<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder(World& w) {
   std::vector<Canvas*> out;
-  for (auto* c : w.FindAll<Canvas>())
+  for (auto* c : w.FindEnabled<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
     if (a->screenSpace() != b->screenSpace()) return !a->screenSpace();
@@ -420,7 +420,7 @@ void ForGroups(const Object& start, F&& fn) {
   for (const Object* o = &start; o; o = o->parentObject()) {
     bool stop = false;
     for (auto& c : o->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      auto* g = FastCast<CanvasGroup>(c.get());
       if (!g || g->IsDestroyed() || !g->enabled()) continue;
       if (!fn(*g)) return;
       stop = stop || g->ignoreParentGroups;
@@ -458,9 +458,9 @@ UISystem& UISystem::Install(World& w) {
 void UISystem::BeginFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
 void UISystem::LateFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
 
-RB_REGISTER(RectTransform)
-RB_REGISTER(Canvas)
-RB_REGISTER(CanvasScaler)
-RB_REGISTER(CanvasGroup)
+RB_TYPE(RectTransform)
+RB_TYPE(Canvas)
+RB_TYPE(CanvasScaler)
+RB_TYPE(CanvasGroup)
 
 }  // namespace eng

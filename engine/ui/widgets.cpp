@@ -591,10 +591,10 @@ void ScrollRect::Notify() {
   }
 }
 
-RB_REGISTER(Selectable)
-RB_REGISTER(Button)
-RB_REGISTER(Slider)
-RB_REGISTER(Scrollbar)
-RB_REGISTER(ScrollRect)
+RB_TYPE(Selectable)
+RB_TYPE(Button)
+RB_TYPE(Slider)
+RB_TYPE(Scrollbar)
+RB_TYPE(ScrollRect)
 
 }  // namespace eng

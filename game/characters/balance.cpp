@@ -6,7 +6,7 @@
 
 namespace game {
 
-RB_REGISTER(Balance)
+RB_TYPE(Balance)
 
 void Balance::Start() {
   rb = GetComponent<eng::Rigidbody2D>();
@@ -21,10 +21,20 @@ float Balance::StepToward(float r, float resting, float f, float dt) {
   return r + t * d;
 }
 
+bool Balance::AtRest(float r, float resting, bool awake) {
+  return !awake && std::fabs(eng::mathf::DeltaAngle(r, resting)) <= kRestAngle;
+}
+
 void Balance::FixedUpdate() {
-  if (!rb) return;
-  float r = rb->rotation();
-  rb->MoveRotation(StepToward(r, restingAngle, force, eng::Time::fixedDeltaTime()));
+  eng::Rigidbody2D* body = rb.get();
+  if (!body) return;
+  float r = body->rotation();
+  // While awake the limb is turned every step, as it always was; the turns
+  // of a still limb are too small to keep Box2D from putting the character
+  // to sleep. Once asleep a move would wake it, so a limb asleep where it
+  // should be is left alone; a touch wakes it and balance takes over again.
+  if (AtRest(r, restingAngle, body->IsAwake())) return;
+  body->MoveRotation(StepToward(r, restingAngle, force, eng::Time::fixedDeltaTime()));
 }
 
 }  // namespace game

@@ -25,6 +25,11 @@ class Balance : public eng::Behaviour {
 
   // The rotation the next step moves to from rotation `r` (degrees), for step time `dt`.
   static float StepToward(float r, float restingAngle, float force, float dt);
+
+  // Asleep within this angle of the resting angle (degrees), a limb is at
+  // rest and balance does not move it (a move would wake it).
+  static constexpr float kRestAngle = 0.25f;
+  static bool AtRest(float rotation, float restingAngle, bool awake);
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-RB_REGISTER(ChangeCenterOfMass)
+RB_TYPE(ChangeCenterOfMass)
 
 void ChangeCenterOfMass::Start() {
   auto* rb = GetComponent<eng::Rigidbody2D>();

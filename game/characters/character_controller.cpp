@@ -5,7 +5,7 @@
 
 namespace game {
 
-RB_REGISTER(CharacterController)
+RB_TYPE(CharacterController)
 
 void CharacterController::Describe(eng::TypeInfo& t) {
   t.field("state", &CharacterController::state);

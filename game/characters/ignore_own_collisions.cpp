@@ -5,12 +5,10 @@
 
 namespace game {
 
-RB_REGISTER(IgnoreOwnCollisions)
+RB_TYPE(IgnoreOwnCollisions)
 
 void IgnoreOwnCollisions::Start() {
-  auto colliders = gameObject().GetComponentsInChildren<eng::Collider2D>(true);
-  for (size_t i = 0; i < colliders.size(); ++i)
-    for (size_t j = i + 1; j < colliders.size(); ++j) eng::Physics2D::IgnoreCollision(colliders[i], colliders[j], true);
+  eng::Physics2D::IgnoreCollisionsWithin(gameObject().GetComponentsInChildren<eng::Collider2D>(true));
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 
 namespace game {
 
-RB_REGISTER(PlayerBehaviourController)
+RB_TYPE(PlayerBehaviourController)
 
 void PlayerBehaviourController::Describe(eng::TypeInfo& t) {
   t.field("active", &PlayerBehaviourController::active);
@@ -92,12 +92,12 @@ void PlayerBehaviourController::AddToIgnoreColliders(eng::Collider2D* collider) 
 bool PlayerBehaviourController::CheckSurfaceAndIgnore(eng::Vec2 pos, eng::LayerMask mask,
                                                       const std::vector<eng::Ref<eng::Collider2D>>& ignore,
                                                       float radius) {
-  for (auto* hit : eng::Physics2D::OverlapCircleAll(pos, radius, mask)) {
-    bool ignored = std::any_of(ignore.begin(), ignore.end(),
+  // Runs twice a frame per character: the first surface that is not one of
+  // the character's own limbs answers, and no list is built.
+  return eng::Physics2D::OverlapCircleAny(pos, radius, mask, [&ignore](const eng::Collider2D* hit) {
+           return std::none_of(ignore.begin(), ignore.end(),
                                [hit](const eng::Ref<eng::Collider2D>& c) { return c.get() == hit; });
-    if (!ignored) return true;
-  }
-  return false;
+         }) != nullptr;
 }
 
 eng::Object* CharacterOf(eng::Object* o) {

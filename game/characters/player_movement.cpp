@@ -7,7 +7,7 @@
 
 namespace game {
 
-RB_REGISTER(PlayerMovement)
+RB_TYPE(PlayerMovement)
 
 void PlayerMovement::Describe(eng::TypeInfo& t) {
   t.field("speedacceleration", &PlayerMovement::speedacceleration);

@@ -6,7 +6,7 @@
 
 namespace game {
 
-RB_REGISTER(PusherFromBlocks)
+RB_TYPE(PusherFromBlocks)
 
 namespace {
 constexpr int kMaxHits = 25;

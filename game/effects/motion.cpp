@@ -27,7 +27,7 @@ void LockPosition::LateUpdate() {
   transform().SetPosition(origin + offset);
 }
 
-RB_REGISTER(LockPosition)
+RB_TYPE(LockPosition)
 
 // --- LockRotation ----------------------------------------------------------------
 
@@ -41,7 +41,7 @@ void LockRotation::LateUpdate() {
   transform().SetRotation(_rotation.z);
 }
 
-RB_REGISTER(LockRotation)
+RB_TYPE(LockRotation)
 
 // --- TargetRotation -----------------------------------------------------------------
 
@@ -61,7 +61,7 @@ void TargetRotation::FixedUpdate() {
   transform().SetRotation(current + eng::mathf::Clamp01(smooth) * d);
 }
 
-RB_REGISTER(TargetRotation)
+RB_TYPE(TargetRotation)
 
 // --- MoveToPoints ------------------------------------------------------------------------
 
@@ -108,7 +108,7 @@ void MoveToPoints::FixedUpdate() {
   }
 }
 
-RB_REGISTER(MoveToPoints)
+RB_TYPE(MoveToPoints)
 
 // --- IgnoreCollision ----------------------------------------------------------------------
 
@@ -141,6 +141,6 @@ void IgnoreCollision::StopIgnore(eng::Collider2D* collider) {
     if (c && c.get() != collider) eng::Physics2D::IgnoreCollision(c.get(), collider, false);
 }
 
-RB_REGISTER(IgnoreCollision)
+RB_TYPE(IgnoreCollision)
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/effects/sound.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,6 +132,7 @@ void CreateSound::Describe(eng::TypeInfo& t) {
   t.field("delay", &CreateSound::delay);
   t.field("coolDown", &CreateSound::coolDown);
   t.method("Create", &CreateSound::Create);
+  t.method("CreateAtVolume", &CreateSound::CreateAtVolume);
 }
 
 void CreateSound::Update() { _coolDown -= world().time.deltaTime; }
@@ -138,15 +141,23 @@ void CreateSound::Create() {
   if (!CanPlay() || _coolDown > 0) return;
   _coolDown = coolDown;
   if (delay == 0) Play();
-  else StartCoroutine(PlayLater(delay));
+  else StartCoroutine(PlayLater(delay, std::nullopt));
 }
 
-eng::Routine CreateSound::PlayLater(float seconds) {
+void CreateSound::CreateAtVolume(float volume) {
+  if (!CanPlay() || _coolDown > 0) return;
+  _coolDown = coolDown;
+  float v = std::isfinite(volume) ? std::max(0.0f, volume) : 0.0f;
+  if (delay == 0) Play(v);
+  else StartCoroutine(PlayLater(delay, v));
+}
+
+eng::Routine CreateSound::PlayLater(float seconds, std::optional<float> volume) {
   co_await eng::WaitSeconds{seconds};
-  Play();
+  Play(volume);
 }
 
-void CreateSound::Play() {
+void CreateSound::Play(std::optional<float> volume) {
   if (!sound || sound->sounds.empty()) return;
   auto& w = world();
   auto& clip = sound->sounds[static_cast<size_t>(w.random.Range(0, static_cast<int>(sound->sounds.size())))];
@@ -160,7 +171,7 @@ void CreateSound::Play() {
   src->playOnAwake = false;
   src->clip = clip;
   src->pitch = sound->minPitch == sound->maxPitch ? sound->minPitch : w.random.Range(sound->minPitch, sound->maxPitch);
-  src->volume = sound->volume;
+  src->volume = volume ? *volume : sound->volume;
   src->spatialBlend = sound->is3d;
   src->rolloffMode = eng::AudioRolloffMode::Linear;
   src->maxDistance = DISTANCE;
@@ -174,7 +185,7 @@ void CreateSound::Play() {
   lastSoundObject = o;
 }
 
-RB_REGISTER(CreateSound)
+RB_TYPE(CreateSound)
 
 // --- MusicManager --------------------------------------------------------------------
 
@@ -217,7 +228,7 @@ eng::Routine MusicManager::FadeIn() {
   }
 }
 
-RB_REGISTER(MusicManager)
+RB_TYPE(MusicManager)
 
 // --- SoundCooldown ----------------------------------------------------------------------
 
@@ -236,7 +247,7 @@ void SoundCooldown::Update() {
   if (!canPlaySound && world().time.time >= nextSoundTime) canPlaySound = true;
 }
 
-RB_REGISTER(SoundCooldown)
+RB_TYPE(SoundCooldown)
 
 // --- FocusSoundController ------------------------------------------------------------------
 
@@ -248,6 +259,6 @@ void FocusSoundController::OnApplicationPause(bool paused) { eng::AudioListener:
 
 void FocusSoundController::Silence(bool silence) { eng::AudioListener::SetVolume(silence ? 0.0f : 1.0f); }
 
-RB_REGISTER(FocusSoundController)
+RB_TYPE(FocusSoundController)
 
 }  // namespace game

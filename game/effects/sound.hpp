@@ -6,6 +6,7 @@
 // its own that outlives scene loads until its clip has ended; a game-wide
 // gate lets at most one effect start per 100 ms of real time.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class CreateSound : public eng::Behaviour {
   void Update() override;
   // Plays once unless the game-wide gate or this component's cool-down refuses.
   void Create();
+  // The same at `volume` for this play only; the shared sound asset keeps its own.
+  void CreateAtVolume(float volume);
 
   // The game-wide gate: open unless an effect started less than 100 ms ago (real time).
   static bool CanPlay();
@@ -62,8 +65,8 @@ class CreateSound : public eng::Behaviour {
   eng::Ref<eng::Object> lastSoundObject;
 
  private:
-  void Play();
-  eng::Routine PlayLater(float seconds);
+  void Play(std::optional<float> volume = std::nullopt);
+  eng::Routine PlayLater(float seconds, std::optional<float> volume);
 };
 
 class MusicManager : public eng::Behaviour {

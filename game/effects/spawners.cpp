@@ -92,7 +92,7 @@ void CreateParticles::ChangeEmminsion(eng::ParticleSystem* system, float rate) {
   if (system) system->rateOverTime = rate;
 }
 
-RB_REGISTER(CreateParticles)
+RB_TYPE(CreateParticles)
 
 // --- CreateObject ------------------------------------------------------------------
 
@@ -120,6 +120,6 @@ void CreateObject::Create() {
   if (count == limit) world().Destroy(&gameObject());
 }
 
-RB_REGISTER(CreateObject)
+RB_TYPE(CreateObject)
 
 }  // namespace game

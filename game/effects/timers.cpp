@@ -32,7 +32,7 @@ eng::Routine DestroyAfterTime::Countdown(float seconds) {
   Destroy();
 }
 
-RB_REGISTER(DestroyAfterTime)
+RB_TYPE(DestroyAfterTime)
 
 // --- Timer ------------------------------------------------------------------------
 
@@ -57,7 +57,7 @@ eng::Routine Timer::Countdown(float seconds) {
   endEvent.Invoke();
 }
 
-RB_REGISTER(Timer)
+RB_TYPE(Timer)
 
 // --- SwitchEvent -------------------------------------------------------------------
 
@@ -77,7 +77,7 @@ void SwitchEvent::Switch() {
   stateEvent.Invoke(state);
 }
 
-RB_REGISTER(SwitchEvent)
+RB_TYPE(SwitchEvent)
 
 // --- SmoothColorChange ---------------------------------------------------------------
 
@@ -123,6 +123,6 @@ void SmoothColorChange::Update() {
   }
 }
 
-RB_REGISTER(SmoothColorChange)
+RB_TYPE(SmoothColorChange)
 
 }  // namespace game

@@ -37,13 +37,13 @@ void ActivateObjects::Apply() {
     if (o) o->SetActive(_active);
 }
 
-RB_REGISTER(ActivateObjects)
+RB_TYPE(ActivateObjects)
 
 // --- ActiveWithStart ------------------------------------------------------------
 
 void ActiveWithStart::Awake() { gameObject().SetActive(true); }
 
-RB_REGISTER(ActiveWithStart)
+RB_TYPE(ActiveWithStart)
 
 // --- CopyImageColor -----------------------------------------------------------------
 
@@ -55,7 +55,7 @@ void CopyImageColor::FixedUpdate() {
   if (image && _myImage) _myImage->color = image->color;
 }
 
-RB_REGISTER(CopyImageColor)
+RB_TYPE(CopyImageColor)
 
 // --- DestroyedEvent ---------------------------------------------------------------
 
@@ -70,7 +70,7 @@ void DestroyedEvent::FixedUpdate() {
   world().Destroy(this);
 }
 
-RB_REGISTER(DestroyedEvent)
+RB_TYPE(DestroyedEvent)
 
 // --- DisableAfterDate ---------------------------------------------------------------
 
@@ -85,7 +85,7 @@ void DisableAfterDate::Start() {
   if (!StaysActiveOn(now.day, now.month, now.year)) gameObject().SetActive(false);
 }
 
-RB_REGISTER(DisableAfterDate)
+RB_TYPE(DisableAfterDate)
 
 // --- DisableOnStart -------------------------------------------------------------------
 
@@ -93,15 +93,15 @@ void DisableOnStart::Start() {
   if (world().time.timeSinceLevelLoad <= 0.1) gameObject().SetActive(false);
 }
 
-RB_REGISTER(DisableOnStart)
+RB_TYPE(DisableOnStart)
 
 // --- EnabledOnlyOnIOS -------------------------------------------------------------------
 
 void EnabledOnlyOnIOS::OnEnable() { gameObject().SetActive(false); }
 
-RB_REGISTER(EnabledOnlyOnIOS)
+RB_TYPE(EnabledOnlyOnIOS)
 
-RB_REGISTER(IsEditor)
+RB_TYPE(IsEditor)
 
 // --- IsMobile ------------------------------------------------------------------------------
 
@@ -115,13 +115,13 @@ void IsMobile::Awake() {
   else falseEvent.Invoke();
 }
 
-RB_REGISTER(IsMobile)
+RB_TYPE(IsMobile)
 
 // --- RandomRotation / RandomScale -------------------------------------------------------------
 
 void RandomRotation::Start() { transform().SetRotation(static_cast<float>(world().random.Range(0, 360))); }
 
-RB_REGISTER(RandomRotation)
+RB_TYPE(RandomRotation)
 
 void RandomScale::Describe(eng::TypeInfo& t) {
   t.field("minScale", &RandomScale::minScale);
@@ -133,7 +133,7 @@ void RandomScale::Start() {
   transform().SetLocalScale({s, s, s});
 }
 
-RB_REGISTER(RandomScale)
+RB_TYPE(RandomScale)
 
 // --- ScaleTime / SetPosition ------------------------------------------------------------------
 
@@ -141,7 +141,7 @@ void ScaleTime::Describe(eng::TypeInfo& t) { t.method("Scale", &ScaleTime::Scale
 
 void ScaleTime::Scale(float s) { eng::Time::SetTimeScale(s); }
 
-RB_REGISTER(ScaleTime)
+RB_TYPE(ScaleTime)
 
 void SetPosition::Describe(eng::TypeInfo& t) { t.field("target", &SetPosition::target); }
 
@@ -149,6 +149,6 @@ void SetPosition::FixedUpdate() {
   if (target) transform().SetPosition(target->position());
 }
 
-RB_REGISTER(SetPosition)
+RB_TYPE(SetPosition)
 
 }  // namespace game

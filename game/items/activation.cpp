@@ -5,8 +5,8 @@
 
 namespace game {
 
-RB_REGISTER(Activation)
-RB_REGISTER(ActivateWalking)
+RB_TYPE(Activation)
+RB_TYPE(ActivateWalking)
 
 void ActivateWalking::Activate() {
   eng::Object* character = gameObject().parentObject();

@@ -4,7 +4,7 @@
 
 namespace game {
 
-RB_REGISTER(ActivationButton)
+RB_TYPE(ActivationButton)
 
 void ActivationButton::Start() { TakeDefaults(); }
 

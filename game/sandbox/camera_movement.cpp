@@ -4,7 +4,6 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/sandbox/body.hpp"
@@ -13,11 +12,11 @@
 
 namespace game {
 
-RB_REGISTER(CameraMovement)
-RB_REGISTER(CameraScroll)
-RB_REGISTER(CameraLock)
-RB_REGISTER(CameraFollow)
-RB_REGISTER(ScreenCollider)
+RB_TYPE(CameraMovement)
+RB_TYPE(CameraScroll)
+RB_TYPE(CameraLock)
+RB_TYPE(CameraFollow)
+RB_TYPE(ScreenCollider)
 
 void PanMainCamera(eng::Vec2 delta, float sensetivity) {
   eng::Camera* cam = eng::Camera::main();
@@ -47,52 +46,37 @@ void CameraMovement::Describe(eng::TypeInfo& t) {
 }
 
 namespace {
-// Drags that start on empty world space reach the view through the event
-// system's background handlers.
-void ListenToBackground(eng::Behaviour* b, bool on) {
-  eng::EventSystem* es = eng::EventSystem::current();
-  if (!es) return;
-  if (on) es->AddBackgroundHandler(b);
-  else es->RemoveBackgroundHandler(b);
+void Listen(eng::Behaviour* b, eng::IPointerHandler* h, bool on) {
+  if (on) eng::PointerRouter::Install(b->world()).Add(h, b, eng::PointerPriority::kCameraPan);
+  else if (auto* router = eng::PointerRouter::Find(b->world())) router->Remove(h);
 }
 }  // namespace
 
-void CameraMovement::Start() {
-  _followToMouse = world().FindFirst<FollowToMouse>(true);
-  ListenToBackground(this, true);
+void CameraMovement::Start() { Listen(this, this, true); }
+
+void CameraMovement::OnDestroy() { Listen(this, this, false); }
+
+void CameraMovement::Update() { ClampMainCamera(borderX, borderY); }
+
+void CameraMovement::CheckUnderFinger(eng::Vec2 worldPoint) {
+  eng::Collider2D* col = Tools::CheckCollision(worldPoint, findMask).collider;
+  eng::Rigidbody2D* rb = col ? col->attachedRigidbody() : nullptr;
+  _canDrag = rb ? !body::IsDynamic(*rb) : true;
 }
 
-void CameraMovement::OnDestroy() { ListenToBackground(this, false); }
+bool CameraMovement::CanPan() const { return _canDrag && _enableDrag && !catapultShooting; }
 
-void CameraMovement::Update() {
-  bool pointer = false;
-  eng::Vec2 point;
-  if (eng::Input::GetMouseButton(0)) {
-    pointer = true;
-    point = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
-  } else if (eng::Input::touchCount() > 0) {
-    pointer = true;
-    point = Tools::ScreenToWorldPoint(eng::Vec3(eng::Input::GetTouch(0).position, 0)).xy();
-  }
-  if (pointer) {
-    eng::Collider2D* col = Tools::CheckCollision(point, findMask).collider;
-    eng::Rigidbody2D* rb = col ? col->attachedRigidbody() : nullptr;
-    _canDrag = rb ? !body::IsDynamic(*rb) : true;
-  }
-  ClampMainCamera(borderX, borderY);
+eng::PointerClaim CameraMovement::OnPointerPress(const eng::PointerEvent& e) {
+  CheckUnderFinger(e.worldInView);
+  return eng::PointerClaim::Watch;
 }
 
-bool CameraMovement::CanPan() const {
-  if (!_canDrag || !_enableDrag || catapultShooting) return false;
-  FollowToMouse* hand = _followToMouse.get();
-  return !(hand && hand->_rig && body::IsDynamic(*hand->_rig));
+void CameraMovement::OnPointerHold(const eng::PointerEvent& e) {
+  CheckUnderFinger(e.worldInView);
+  if (e.screenDelta.SqrLength() > 0 && CanPan()) PanMainCamera(e.screenDelta, sensetivity);
 }
 
-void CameraMovement::OnInitializePotentialDrag(eng::PointerEventData& data) { data.useDragThreshold = false; }
-
-void CameraMovement::OnDrag(eng::PointerEventData& data) {
-  if (CanPan()) PanMainCamera(data.delta, sensetivity);
-}
+void CameraMovement::OnPointerRelease(const eng::PointerEvent& e) { OnPointerHold(e); }
 
 // CameraScroll ------------------------------------------------------------------
 
@@ -107,15 +91,17 @@ void CameraScroll::Describe(eng::TypeInfo& t) {
   t.field("orthographicSizeChangeSpeed", &CameraScroll::orthographicSizeChangeSpeed);
 }
 
-void CameraScroll::Start() { ListenToBackground(this, true); }
+void CameraScroll::Start() { Listen(this, this, true); }
 
-void CameraScroll::OnDestroy() { ListenToBackground(this, false); }
+void CameraScroll::OnDestroy() { Listen(this, this, false); }
 
-void CameraScroll::OnInitializePotentialDrag(eng::PointerEventData& data) { data.useDragThreshold = false; }
+eng::PointerClaim CameraScroll::OnPointerPress(const eng::PointerEvent&) { return eng::PointerClaim::Watch; }
 
-void CameraScroll::OnDrag(eng::PointerEventData& data) {
-  if (_enableDrag && !targeted) PanMainCamera(data.delta, sensetivity);
+void CameraScroll::OnPointerHold(const eng::PointerEvent& e) {
+  if (e.screenDelta.SqrLength() > 0 && _enableDrag && !targeted) PanMainCamera(e.screenDelta, sensetivity);
 }
+
+void CameraScroll::OnPointerRelease(const eng::PointerEvent& e) { OnPointerHold(e); }
 
 void CameraScroll::Update() {
   eng::Camera* cam = eng::Camera::main();

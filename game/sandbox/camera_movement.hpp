@@ -5,6 +5,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/pointer_router.hpp"
 #include "engine/camera/camera.hpp"
 
 
@@ -17,9 +18,9 @@ void PanMainCamera(eng::Vec2 delta, float sensetivity);
 // Puts the main camera back inside the borders (min, max per axis).
 void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
 
-class CameraMovement : public eng::Behaviour,
-                       public eng::IInitializePotentialDragHandler,
-                       public eng::IDragHandler {
+// Pans the sandbox view with strokes that start on empty world space and
+// that no other handler keeps (the drag hand keeps those that carry a body).
+class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraMovement, eng::Behaviour)
  public:
   float sensetivity = 0.002f;
@@ -29,21 +30,23 @@ class CameraMovement : public eng::Behaviour,
   bool _enableDrag = true;
   bool catapultShooting = false;
   bool _canDrag = true;
-  eng::Ref<FollowToMouse> _followToMouse;
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
   void OnDestroy() override;
   void Update() override;
-  void OnInitializePotentialDrag(eng::PointerEventData& data) override;
-  void OnDrag(eng::PointerEventData& data) override;
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerHold(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
   // Whether a drag of the view would pan now.
   bool CanPan() const;
+
+ private:
+  // A dynamic body under the finger stops the view from moving under it.
+  void CheckUnderFinger(eng::Vec2 worldPoint);
 };
 
-class CameraScroll : public eng::Behaviour,
-                     public eng::IInitializePotentialDragHandler,
-                     public eng::IDragHandler {
+class CameraScroll : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraScroll, eng::Behaviour)
  public:
   float sensetivity = 0.002f;
@@ -63,8 +66,9 @@ class CameraScroll : public eng::Behaviour,
   void Start() override;
   void OnDestroy() override;
   void Update() override;
-  void OnInitializePotentialDrag(eng::PointerEventData& data) override;
-  void OnDrag(eng::PointerEventData& data) override;
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerHold(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
   void FollowTarget(float followTime, eng::Transform* target);
 
  private:

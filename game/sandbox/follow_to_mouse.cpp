@@ -1,7 +1,6 @@
 #include "game/sandbox/follow_to_mouse.hpp"
 
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -10,16 +9,15 @@
 #include "game/items/activation.hpp"
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mode.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
 namespace game {
 
-RB_REGISTER(FollowToMouse)
+RB_TYPE(FollowToMouse)
 
 void FollowToMouse::Describe(eng::TypeInfo& t) {
   t.field("maxForce", &FollowToMouse::maxForce);
@@ -36,39 +34,50 @@ bool MovesToward(eng::Vec2 from, eng::Vec2 to, eng::Vec2 velocity) {
   return eng::Vec2::Dot((to - from).Normalized(), velocity.Normalized()) > 0;
 }
 
-void FollowToMouse::Start() { modeScript = world().FindFirst<Mode>(true); }
+void FollowToMouse::Start() {
+  modeScript = world().FindFirst<Mode>(true);
+  eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kDragHand);
+}
+
+// The stroke's end goes unheard while another tool is chosen; the joint
+// stays until the next EndDrag after the hand is back.
+void FollowToMouse::OnDisable() { hasPoint_ = pressPending_ = false; }
+
+void FollowToMouse::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim FollowToMouse::OnPointerPress(const eng::PointerEvent& e) {
+  hasPoint_ = true;
+  point_ = e.worldInView;
+  pressPending_ = true;
+  pressByTouch_ = e.touch;
+  return eng::PointerClaim::Watch;
+}
+
+void FollowToMouse::OnPointerHold(const eng::PointerEvent& e) { point_ = e.worldInView; }
+
+void FollowToMouse::OnPointerRelease(const eng::PointerEvent&) {
+  hasPoint_ = pressPending_ = false;
+  EndDrag();
+}
+
+void FollowToMouse::OnPointerCancel(const eng::PointerEvent& e) { OnPointerRelease(e); }
 
 void FollowToMouse::Update() {
-  // 1. Pointer.
-  bool hasPoint = false;
-  eng::Vec2 point;
-  if (!world().isMobilePlatform) {
-    if (eng::Input::GetMouseButtonUp(0)) EndDrag();
-    if (eng::Input::GetMouseButton(0)) {
-      hasPoint = true;
-      point = Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy();
-      if (eng::Input::GetMouseButtonDown(0)) {
-        DestroyJoint();
-        FindRig(point);
-      }
-    }
-  }
-  if (!hasPoint && eng::Input::touchCount() > 0) {
-    eng::Touch touch = eng::Input::GetTouch(0);
-    hasPoint = true;
-    point = Tools::ScreenToWorldPoint(eng::Vec3(touch.position, 0)).xy();
-    if (touch.phase == eng::TouchPhase::Began) {
-      _activation.reset();
-      DestroyJoint();
-      FindRig(point);
-    } else if (touch.phase == eng::TouchPhase::Ended) {
-      EndDrag();
-    }
+  // 1. Pointer: a new press picks what lies under it.
+  if (pressPending_) {
+    pressPending_ = false;
+    if (world().isMobilePlatform) _activation.reset();
+    DestroyJoint();
+    FindRig(point_);
+    if (_rig && body::IsDynamic(*_rig))
+      if (auto* router = eng::PointerRouter::Find(world())) router->TakeOver(this);
   }
 
   // 2. Follow.
-  if (hasPoint && _rig) {
-    if (_joint) _joint->SetTarget(point);
+  if (hasPoint_ && _rig) {
+    if (_joint) _joint->SetTarget(point_);
   } else {
     EndDrag();
   }
@@ -87,10 +96,11 @@ void FollowToMouse::Update() {
   // 4.-7. Drop-in actions.
   Equip();
   if (eng::Rigidbody2D* rb = _rig.get()) {
-    eng::Object* held = &rb->gameObject();
-    for (const char* kind : {"Block", "BlockParent"}) {
-      auto* hook = dynamic_cast<IHeldConstruction*>(opt::Find(held, kind));
-      if (hook && _rig && hook->WhileHeld(*this)) {
+    // A block snaps (step 5), then a whole construction merges (step 6).
+    std::vector<IHeldConstruction*> hooks;
+    rb->gameObject().GetComponents(hooks);
+    for (IHeldConstruction* hook : hooks) {
+      if (_rig && hook->WhileHeld(*this)) {
         _rig.reset();
         break;
       }
@@ -105,15 +115,15 @@ void FollowToMouse::Equip() {
   float speed = body::Speed(*rb);
   if (!(speed > 0 && speed < 2 && rb->angularVelocity() < 5)) return;
   eng::Object* held = &rb->gameObject();
-  bool weapon = opt::Has(held, "Weapon");
-  bool armor = !weapon && opt::Has(held, "Armor");
+  bool weapon = held->GetComponent<IHoldable>() != nullptr;
+  bool armor = !weapon && held->GetComponent<IWearable>() != nullptr;
   if (!weapon && !armor) return;
   std::vector<eng::Collider2D*> touching;
   _collider->OverlapCollider(touching);
   for (eng::Collider2D* other : touching) {
     eng::Object* parent = other->gameObject().parentObject();
     if (!parent) continue;
-    auto* hands = dynamic_cast<IPutEntityInHands*>(opt::Find(parent, "PutEntityInHands"));
+    auto* hands = parent->GetComponent<IPutEntityInHands>();
     eng::Transform* item = &rb->transform();
     if (weapon) {
       if (hands && hands->CanPut(item)) {
@@ -138,9 +148,9 @@ void FollowToMouse::LoadCatapult() {
   float speed = body::Speed(*rb);
   if (!(speed > 2 && speed < 6)) return;
   eng::Vec2 pos = rb->position();
-  if (opt::Has(&rb->gameObject(), "BlockParent")) return;
+  if (rb->gameObject().GetComponent<IConstruction>()) return;
   for (eng::Collider2D* c : eng::Physics2D::OverlapCircleAll(pos, 1, eng::Physics2D::DefaultRaycastLayers)) {
-    auto* catapult = dynamic_cast<ICatapult*>(opt::Find(&c->gameObject(), "Catapult"));
+    auto* catapult = c->gameObject().GetComponent<ICatapult>();
     if (!catapult || catapult->HasBird()) continue;
     auto* catapultComponent = dynamic_cast<eng::Component*>(catapult);
     if (!MovesToward(pos, catapultComponent->transform().position().xy(), rb->velocity())) continue;
@@ -177,7 +187,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
     eng::RaycastHit2D part = Tools::CheckCollision(point, eng::World::Mask({"Block"}));
     if (part.collider) {
       eng::Object* partObject = &part.collider->gameObject();
-      block = opt::Find(partObject, "BlockConnector");
+      block = dynamic_cast<eng::Component*>(partObject->GetComponent<IBlockConnector>());
       _activation = partObject->GetComponent<Activation>();
       if (mode) mode->_privateActivation = _activation;
     }
@@ -189,7 +199,7 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
       return;
     }
     if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
-    bool locked = opt::Has(&col->gameObject(), "BlockParent") && body::Constraints(*rb) != body::kNone;
+    bool locked = col->gameObject().GetComponent<IConstruction>() && body::Constraints(*rb) != body::kNone;
     _rig = locked ? nullptr : rb;
     StartJoint(rb, col, point);
     if (mode) mode->ShowButton();
@@ -213,9 +223,9 @@ void FollowToMouse::Search(eng::Vec2 point, bool again) {
     return;
   }
   eng::Object* picked = &col->gameObject();
-  if (auto* connector = opt::Find(picked, "BlockConnector")) block = connector;
+  if (auto* connector = picked->GetComponent<IBlockConnector>()) block = dynamic_cast<eng::Component*>(connector);
   if (mode) mode->canColorFreezeButton = mode->canColorActiveButton = true;
-  bool placedBlock = opt::Has(picked, "Block") && body::Constraints(*rb) != body::kNone;
+  bool placedBlock = picked->GetComponent<IBlock>() && body::Constraints(*rb) != body::kNone;
   _rig = placedBlock ? nullptr : rb;
   StartJoint(rb, col, point);
   _activation = picked->GetComponent<Activation>();
@@ -261,7 +271,7 @@ void FollowToMouse::EndDrag() {
       freezed = false;
       body::SetConstraints(*rb, body::kFreezeAll);
     }
-    if (body::Constraints(*rb) == body::kFreezeRotation && !opt::Has(&rb->gameObject(), "BlockConnector"))
+    if (body::Constraints(*rb) == body::kFreezeRotation && !rb->gameObject().GetComponent<IBlockConnector>())
       body::SetConstraints(*rb, body::kNone);
   }
   _activation.reset();

@@ -11,6 +11,7 @@
 #include "engine/physics/joints2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/pointer_router.hpp"
 
 
 namespace game {
@@ -18,7 +19,7 @@ namespace game {
 class Activation;
 class Mode;
 
-class FollowToMouse : public eng::Behaviour {
+class FollowToMouse : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(FollowToMouse, eng::Behaviour)
  public:
   float maxForce = 1000;
@@ -39,7 +40,16 @@ class FollowToMouse : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
+
+  // The press picks (FindRig); the hand keeps the stroke to itself while it
+  // carries a body that moves, so the view does not pan under it.
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerHold(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
+  void OnPointerCancel(const eng::PointerEvent& e) override;
 
   void FindRig(eng::Vec2 point);
   void EndDrag();
@@ -52,6 +62,12 @@ class FollowToMouse : public eng::Behaviour {
   }
 
  private:
+  // The drag point while the pointer is down (the world point under it).
+  bool hasPoint_ = false;
+  eng::Vec2 point_;
+  // A press waiting for this frame's Update, where picking has always run.
+  bool pressPending_ = false;
+  bool pressByTouch_ = false;
   void Search(eng::Vec2 point, bool again);
   void StartJoint(eng::Rigidbody2D* body, eng::Collider2D* collider, eng::Vec2 point);
   void DestroyJoint();

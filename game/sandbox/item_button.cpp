@@ -5,12 +5,12 @@
 #include "engine/render/sprite.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/mode.hpp"
-#include "game/sandbox/optional.hpp"
+#include "game/catalogue/capabilities.hpp"
 #include "game/sandbox/spawn_object.hpp"
 
 namespace game {
 
-RB_REGISTER(ItemButton)
+RB_TYPE(ItemButton)
 
 void ItemButton::Describe(eng::TypeInfo& t) {
   t.field("icon", &ItemButton::icon);
@@ -34,12 +34,17 @@ void ItemButton::Bind() {
   bound_ = true;
   outlineImage = GetComponent<eng::Image>();
   _spawnObject = world().FindFirst<SpawnObject>();
-  locker = opt::Find(&gameObject(), "ItemLocker");
-  if (!locker) lockerAd = opt::Find(&gameObject(), "ItemLockerAd");
+  std::vector<IItemLocker*> locks;
+  gameObject().GetComponents(locks);
+  for (IItemLocker* l : locks)
+    if (!l->PaidWithAdverts() && !locker) locker = dynamic_cast<eng::Component*>(l);
+  if (!locker)
+    for (IItemLocker* l : locks)
+      if (l->PaidWithAdverts() && !lockerAd) lockerAd = dynamic_cast<eng::Component*>(l);
   selectedMode = world().FindFirst<Mode>();
-  if (auto* shop = opt::FindFirst(world(), "ShopPanel")) {
-    if (auto c = opt::Color(shop, "selectColorBackground")) newColorBackground = *c;
-    if (auto c = opt::Color(shop, "selectColorOutline")) newColorOutline = *c;
+  if (auto* shop = world().FindFirst<ISelectionColours>()) {
+    newColorBackground = shop->SelectBackground();
+    newColorOutline = shop->SelectOutline();
   }
   defaultColor = eng::Color::White();
   if (iconImage && icon) iconImage->sprite = icon;
@@ -47,8 +52,8 @@ void ItemButton::Bind() {
 }
 
 bool ItemButton::IsLocked() const {
-  eng::Component* l = locker ? locker.get() : lockerAd.get();
-  return l && opt::Bool(l, "islock").value_or(false);
+  auto* l = dynamic_cast<IItemLocker*>(locker ? locker.get() : lockerAd.get());
+  return l && l->IsLocked();
 }
 
 void ItemButton::Unmark(eng::Color outline) {
@@ -61,7 +66,7 @@ void ItemButton::Click() {
   Bind();
   if (selectedMode) selectedMode->ChangeToMove();
   if (IsLocked()) {
-    opt::Call(locker ? locker.get() : lockerAd.get(), "Click");
+    if (auto* l = dynamic_cast<IItemLocker*>(locker ? locker.get() : lockerAd.get())) l->Click();
     return;
   }
   SpawnObject* so = _spawnObject.get();

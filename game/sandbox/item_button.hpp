@@ -29,8 +29,8 @@ class ItemButton : public eng::Behaviour {
 
   eng::Ref<eng::Image> outlineImage;
   eng::Ref<SpawnObject> _spawnObject;
-  eng::Ref<eng::Component> locker;    // ItemLocker, when the economy provides it
-  eng::Ref<eng::Component> lockerAd;  // ItemLockerAd
+  eng::Ref<eng::Component> locker;    // the star lock (an IItemLocker)
+  eng::Ref<eng::Component> lockerAd;  // the advert lock, only when there is no star lock
   eng::Ref<Mode> selectedMode;
   eng::Color defaultColor = eng::Color::White();
 

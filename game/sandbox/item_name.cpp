@@ -2,6 +2,6 @@
 
 namespace game {
 
-RB_REGISTER(ItemName)
+RB_TYPE(ItemName)
 
 }  // namespace game

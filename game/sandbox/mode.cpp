@@ -13,12 +13,12 @@
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/item_button.hpp"
-#include "game/sandbox/optional.hpp"
+#include "game/catalogue/capabilities.hpp"
 #include "game/sandbox/tool_modes.hpp"
 
 namespace game {
 
-RB_REGISTER(Mode)
+RB_TYPE(Mode)
 
 std::string ModeButton::Name() const { return icon ? icon->name : std::string(); }
 
@@ -39,8 +39,10 @@ void Mode::Describe(eng::TypeInfo& t) {
 }
 
 void Mode::Start() {
-  shopPanel = opt::FindFirst(world(), "ShopPanel");
-  if (auto c = opt::Color(shopPanel.get(), "selectColorBackground")) selectColorBackground = *c;
+  if (auto* shop = world().FindFirst<ISelectionColours>()) {
+    shopPanel = dynamic_cast<eng::Component*>(shop);
+    selectColorBackground = shop->SelectBackground();
+  }
   _freeze = GetComponent<Freeze>();
   _activator = GetComponent<Activator>();
   if (freezeButton) freezeButton->onClick.AddListener([this] { FreezeContext(); });
@@ -112,13 +114,9 @@ bool Mode::CheckActive(eng::Rigidbody2D* body) {
   if (!body) return false;
   const eng::Object* o = &body->gameObject();
   if (auto* cc = o->GetComponentInParent<CharacterController>()) return cc->state == "walk";
-  // Items of later modules, read by their declared running flag.
-  static const std::pair<const char*, const char*> kinds[] = {
-      {"Gun", "working"},   {"Transport", "activeTransport"}, {"Turret", "active"}, {"Grenade", "activate"},
-      {"Trap", "activate"}, {"Jet", "active"},                {"Shocker", "active"}};
-  for (auto& [type, flag] : kinds)
-    if (eng::Component* c = opt::FindInParents(o, type)) return opt::Bool(c, flag).value_or(false);
-  return false;
+  // Guns, vehicles, turrets, grenades, traps, jets and shockers say whether they run.
+  auto* running = o->GetComponentInParent<IRunning>();
+  return running && running->IsRunning();
 }
 
 void Mode::FreezeContext() {

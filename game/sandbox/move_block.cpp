@@ -4,7 +4,7 @@
 
 namespace game {
 
-RB_REGISTER(MoveBlock)
+RB_TYPE(MoveBlock)
 
 void MoveBlock::Start() { startPosition = transform().position(); }
 

@@ -5,7 +5,7 @@
 
 namespace game {
 
-RB_REGISTER(Parallax)
+RB_TYPE(Parallax)
 
 namespace {
 eng::Vec2 Scaled(eng::Vec2 v, eng::Vec2 f) { return {v.x * f.x, v.y * f.y}; }

@@ -1,6 +1,7 @@
 #include "game/sandbox/pinch_zoom.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
@@ -8,12 +9,26 @@
 
 namespace game {
 
-RB_REGISTER(PinchZoom)
-RB_REGISTER(ChangeZoom)
+RB_TYPE(PinchZoom)
+RB_TYPE(ChangeZoom)
 
-void PinchZoom::Start() { mainCamera = eng::Camera::main(); }
+void PinchZoom::Start() {
+  mainCamera = eng::Camera::main();
+  eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kPinch);
+}
+
+void PinchZoom::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+// Applied in Update together with the wheel and the keys.
+void PinchZoom::OnPinch(const eng::PinchEvent& e) {
+  pinch_ = e;
+  pinchPending_ = true;
+}
 
 void PinchZoom::Update() {
+  bool pinched = std::exchange(pinchPending_, false);
   if (!zoomActive) return;
   // The main camera is looked up again when the one we took has gone.
   if (!mainCamera) mainCamera = eng::Camera::main();
@@ -21,14 +36,13 @@ void PinchZoom::Update() {
   if (!cam) return;
   float size = cam->orthographicSize;
 
-  if (eng::Input::touchCount() == 2) {
-    eng::Touch a = eng::Input::GetTouch(0);
-    eng::Touch b = eng::Input::GetTouch(1);
-    firstTouchPrevPos = a.position - a.deltaPosition;
-    secondTouchPrevPos = b.position - b.deltaPosition;
+  if (pinched) {
+    const eng::PinchEvent& p = pinch_;
+    firstTouchPrevPos = p.a - p.aDelta;
+    secondTouchPrevPos = p.b - p.bDelta;
     touchesPrevPosDifference = (firstTouchPrevPos - secondTouchPrevPos).Length();
-    touchesCurPosDifference = (a.position - b.position).Length();
-    zoomModifier = (a.deltaPosition - b.deltaPosition).Length() * zoomModifierSpeed;
+    touchesCurPosDifference = (p.a - p.b).Length();
+    zoomModifier = (p.aDelta - p.bDelta).Length() * zoomModifierSpeed;
     if (touchesPrevPosDifference > touchesCurPosDifference) size += zoomModifier;
     if (touchesPrevPosDifference < touchesCurPosDifference) size -= zoomModifier;
   }

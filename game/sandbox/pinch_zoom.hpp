@@ -3,12 +3,13 @@
 // keys, and a zoom slider.
 #include "engine/core/object.hpp"
 #include "engine/camera/camera.hpp"
+#include "engine/ui/pointer_router.hpp"
 #include "engine/ui/widgets.hpp"
 
 
 namespace game {
 
-class PinchZoom : public eng::Behaviour {
+class PinchZoom : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(PinchZoom, eng::Behaviour)
  public:
   eng::Ref<eng::Camera> mainCamera;
@@ -30,7 +31,14 @@ class PinchZoom : public eng::Behaviour {
     t.field("zoomModifierSpeed", &PinchZoom::zoomModifierSpeed);
   }
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent&) override { return eng::PointerClaim::Pass; }
+  void OnPinch(const eng::PinchEvent& e) override;
+
+ private:
+  bool pinchPending_ = false;
+  eng::PinchEvent pinch_;
 };
 
 // On a scrollbar: maps its value onto the camera's view size.

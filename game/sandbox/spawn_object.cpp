@@ -1,22 +1,23 @@
 #include "game/sandbox/spawn_object.hpp"
 
+#include <utility>
+
 #include "engine/content/template.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/item_name.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
 namespace game {
 
-RB_REGISTER(SpawnObject)
-RB_REGISTER(CheckSpawnObject)
-RB_REGISTER(CheckCharactersCount)
+RB_TYPE(SpawnObject)
+RB_TYPE(CheckSpawnObject)
+RB_TYPE(CheckCharactersCount)
 
 void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("createEvent", &SpawnObject::createEvent);
@@ -26,28 +27,55 @@ void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("radius", &SpawnObject::radius);
 }
 
-void SpawnObject::Start() { _followToMouse = world().FindFirst<FollowToMouse>(true); }
+void SpawnObject::Start() {
+  _followToMouse = world().FindFirst<FollowToMouse>(true);
+  eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kSpawner);
+}
+
+void SpawnObject::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim SpawnObject::OnPointerPress(const eng::PointerEvent& e) {
+  pressPending_ = true;
+  releasePending_ = false;
+  _startScreen = e.pressScreen;
+  return eng::PointerClaim::Watch;
+}
+
+void SpawnObject::OnPointerRelease(const eng::PointerEvent& e) {
+  releasePending_ = true;
+  releaseScreen_ = e.screen;
+}
+
+void SpawnObject::OnPointerCancel(const eng::PointerEvent&) { releasePending_ = false; }
 
 void SpawnObject::LateUpdate() {
-  if (!itemButton) return;
+  // Router events are consumed here whether or not they can spawn, so a
+  // release never pairs with a press of an earlier stroke.
+  bool press = std::exchange(pressPending_, false);
+  bool released = std::exchange(releasePending_, false);
   if (!_followToMouse) _followToMouse = world().FindFirst<FollowToMouse>(true);
   FollowToMouse* hand = _followToMouse.get();
-  if (!hand || !hand->enabled()) return;
+  if (!itemButton || !hand || !hand->enabled()) {
+    // A press nobody could judge never lets its release spawn.
+    if (press) startPosTrue = false;
+    return;
+  }
 
-  if (eng::Input::GetMouseButtonDown(0)) {
-    _startScreen = eng::Input::mousePosition().xy();
+  if (press) {
     _startPos = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen, 0)).xy();
     _pixelX = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{1, 0}, 0)).xy() - _startPos;
     _pixelY = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{0, 1}, 0)).xy() - _startPos;
     startPosTrue = FindBody(_startPos);
   }
-  if (!eng::Input::GetMouseButtonUp(0)) return;
-  eng::Vec2 releaseScreen = eng::Input::mousePosition().xy();
+  if (!released) return;
+  eng::Vec2 releaseScreen = releaseScreen_;
   if (TapDistance(releaseScreen) >= kTapDistance) return;
   // The item lands under the finger, wherever the view is now.
   eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Vec3(releaseScreen, 0)).xy();
   if (eng::Vec2::Distance(release, itemButton->transform().position().xy()) <= kButtonGuard) return;
-  if (startPosTrue && itemButton->prefab && !hand->_rig && FindBody(release))
+  if (startPosTrue && itemButton->prefab && FindBody(release))
     SpawnPrefab(itemButton->prefab, release);
 }
 
@@ -68,7 +96,8 @@ eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& pref
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));
   createEvent.Invoke(point);
-  if (auto* giver = dynamic_cast<IStarGiver*>(opt::FindFirst(world(), "GiveStar"))) giver->Give(2, point, 0);
+  if (auto* giver = world().FindFirst<IStarGiver>()) giver->Give(2, point, 0);
+  world().bus().Publish(ItemSpawned{o, point});
   return o;
 }
 
@@ -88,14 +117,26 @@ void CheckCharactersCount::Describe(eng::TypeInfo& t) {
   t.method("Spawn", &CheckCharactersCount::Spawn);
 }
 
+namespace {
+bool ExemptFromItemCap(const eng::Object& o) {
+  std::vector<ICapExempt*> rules;
+  o.GetComponents(rules);
+  bool exempt = false;
+  for (ICapExempt* r : rules) {
+    if (!r->ExemptFromItemCap()) return false;
+    exempt = true;
+  }
+  return exempt;
+}
+}  // namespace
+
 std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
   std::vector<eng::Object*> out;
   for (ItemName* n : w.FindAll<ItemName>(true)) {
     eng::Object* o = &n->gameObject();
     if (o->IsDestroyed()) continue;  // already removed this frame
-    // The volcano is built like a block but is an item of its own.
-    bool block = opt::Has(o, "Block") && !opt::Has(o, "Vulcan");
-    if (block || opt::Has(o, "ArmorPrefab") || opt::Has(o, "BlockParent")) continue;
+    // Blocks, worn armor and construction holders are not items of their own.
+    if (ExemptFromItemCap(*o)) continue;
     out.push_back(o);
   }
   return out;
@@ -103,7 +144,10 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
 
 void CheckCharactersCount::Spawn() {
   std::vector<eng::Object*> items = CountedItems(world());
-  if (static_cast<int>(items.size()) >= mobileCount) world().Destroy(items.front());
+  if (static_cast<int>(items.size()) < mobileCount) return;
+  eng::Object* oldest = items.front();
+  world().bus().Publish(ItemErased{oldest, oldest->transform().position().xy(), ItemErased::Cause::ItemCap});
+  world().Destroy(oldest);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/object.hpp"
 #include "engine/content/template.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/pointer_router.hpp"
 
 
 namespace game {
@@ -15,7 +16,7 @@ namespace game {
 class ItemButton;
 class FollowToMouse;
 
-class SpawnObject : public eng::Behaviour {
+class SpawnObject : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(SpawnObject, eng::Behaviour)
  public:
   eng::Vector2Event createEvent;
@@ -36,6 +37,14 @@ class SpawnObject : public eng::Behaviour {
   eng::Vec2 _startScreen;
   eng::Vec2 _pixelX{0, 0}, _pixelY{0, 0};
 
+ private:
+  // Router events waiting for LateUpdate.
+  bool pressPending_ = false;
+  bool releasePending_ = false;
+  eng::Vec2 releaseScreen_;
+
+ public:
+
   // A release this close to the press is a tap; farther is a drag.
   static constexpr float kTapDistance = 0.5f;
   // Taps this close to the selected button's own transform spawn nothing.
@@ -43,7 +52,14 @@ class SpawnObject : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
+  void OnDestroy() override;
   void LateUpdate() override;
+
+  // Watches every stroke the drag hand does not keep: the press and the
+  // release are judged in LateUpdate, after the hand has picked.
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
+  void OnPointerCancel(const eng::PointerEvent& e) override;
 
   eng::Object* SpawnPrefab(const std::shared_ptr<eng::Template>& prefab, eng::Vec2 point);
   // True when the point is free for a spawn (no interface, no body, nothing

@@ -1,11 +1,13 @@
 #include "game/sandbox/swipe_input.hpp"
 
+#include <utility>
+
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 
 namespace game {
 
-RB_REGISTER(SwipeInput)
+RB_TYPE(SwipeInput)
 
 SwipeDirection SwipeInput::Classify(eng::Vec2 from, eng::Vec2 to) {
   eng::Vec2 d = (to - from).Normalized();
@@ -18,21 +20,34 @@ SwipeDirection SwipeInput::Classify(eng::Vec2 from, eng::Vec2 to) {
   return SwipeDirection::None;
 }
 
+void SwipeInput::Start() { eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kGestures); }
+
+void SwipeInput::OnDestroy() {
+  ClearFlags();
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim SwipeInput::OnPointerPress(const eng::PointerEvent& e) {
+  if (!e.touch) return eng::PointerClaim::Pass;
+  firstPressPos = e.screen;
+  return eng::PointerClaim::Watch;
+}
+
+void SwipeInput::OnPointerRelease(const eng::PointerEvent& e) {
+  secondPressPos = e.screen;
+  ended_ = true;
+}
+
 void SwipeInput::Update() {
   ClearFlags();
-  if (eng::Input::touchCount() > 0) {
-    eng::Touch t = eng::Input::GetTouch(0);
-    if (t.phase == eng::TouchPhase::Began) firstPressPos = t.position;
-    if (t.phase == eng::TouchPhase::Ended) {
-      secondPressPos = t.position;
-      currentSwipe = (secondPressPos - firstPressPos).Normalized();
-      switch (Classify(firstPressPos, secondPressPos)) {
-        case SwipeDirection::Up: eng::Log::Info("up swipe"); swipedUp = true; break;
-        case SwipeDirection::Down: eng::Log::Info("down swipe"); swipedDown = true; break;
-        case SwipeDirection::Left: eng::Log::Info("left swipe"); swipedLeft = true; break;
-        case SwipeDirection::Right: eng::Log::Info("right swipe"); swipedRight = true; break;
-        case SwipeDirection::None: break;
-      }
+  if (std::exchange(ended_, false)) {
+    currentSwipe = (secondPressPos - firstPressPos).Normalized();
+    switch (Classify(firstPressPos, secondPressPos)) {
+      case SwipeDirection::Up: eng::Log::Info("up swipe"); swipedUp = true; break;
+      case SwipeDirection::Down: eng::Log::Info("down swipe"); swipedDown = true; break;
+      case SwipeDirection::Left: eng::Log::Info("left swipe"); swipedLeft = true; break;
+      case SwipeDirection::Right: eng::Log::Info("right swipe"); swipedRight = true; break;
+      case SwipeDirection::None: break;
     }
   }
   if (debugWithArrowKeys) {

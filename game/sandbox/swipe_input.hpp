@@ -2,12 +2,13 @@
 // Classifies a finished touch as a swipe in one of four directions. The
 // flags are class-wide and true only for the frame the swipe ended.
 #include "engine/core/object.hpp"
+#include "engine/ui/pointer_router.hpp"
 
 namespace game {
 
 enum class SwipeDirection { None, Up, Down, Left, Right };
 
-class SwipeInput : public eng::Behaviour {
+class SwipeInput : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(SwipeInput, eng::Behaviour)
  public:
   bool debugWithArrowKeys = true;
@@ -27,8 +28,15 @@ class SwipeInput : public eng::Behaviour {
   static SwipeDirection Classify(eng::Vec2 from, eng::Vec2 to);
   static void ClearFlags() { swipedRight = swipedLeft = swipedUp = swipedDown = false; }
 
+  void Start() override;
   void Update() override;
-  void OnDestroy() override { ClearFlags(); }
+  void OnDestroy() override;
+  // Only strokes of a finger are swipes.
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
+
+ private:
+  bool ended_ = false;  // a stroke ended since the last Update
 };
 
 }  // namespace game

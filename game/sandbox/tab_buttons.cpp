@@ -9,9 +9,9 @@
 
 namespace game {
 
-RB_REGISTER(TabButton)
-RB_REGISTER(TabButtonsController)
-RB_REGISTER(FollowSpawnedObject)
+RB_TYPE(TabButton)
+RB_TYPE(TabButtonsController)
+RB_TYPE(FollowSpawnedObject)
 
 void TabButton::SetColor(eng::Color c) {
   if (icon) icon->color = c;

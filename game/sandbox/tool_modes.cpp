@@ -1,27 +1,26 @@
 #include "game/sandbox/tool_modes.hpp"
 
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/items/activation.hpp"
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
-#include "game/sandbox/hooks.hpp"
+#include "game/catalogue/capabilities.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
-#include "game/sandbox/optional.hpp"
 #include "game/sandbox/tools.hpp"
 #include "game/sandbox/ui_query.hpp"
 
 namespace game {
 
-RB_REGISTER_ABSTRACT(PointerTool)
-RB_REGISTER(Erase)
-RB_REGISTER(Freeze)
-RB_REGISTER(Activator)
-RB_REGISTER(DeleteEverything)
+RB_ABSTRACT_TYPE(PointerTool)
+RB_TYPE(Erase)
+RB_TYPE(Freeze)
+RB_TYPE(Activator)
+RB_TYPE(DeleteEverything)
 
 void PointerTool::Describe(eng::TypeInfo& t) {
   t.field("_exceptionChecker", &PointerTool::_exceptionChecker);
@@ -31,14 +30,31 @@ void PointerTool::Describe(eng::TypeInfo& t) {
   t.field("m_EventSystem", &PointerTool::m_EventSystem);
 }
 
+// Registered from Awake: a tool that is not chosen has never started, yet
+// its handler must be in place the moment it is switched on.
+void PointerTool::Awake() { eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kTools); }
+
+void PointerTool::OnDestroy() {
+  if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+}
+
+eng::PointerClaim PointerTool::OnPointerPress(const eng::PointerEvent& e) {
+  hasPoint_ = true;
+  point_ = e.worldInView;
+  return eng::PointerClaim::Watch;
+}
+
+// A stroke that ends while the tool is off is never heard of again.
+void PointerTool::OnDisable() { hasPoint_ = false; }
+
+void PointerTool::OnPointerHold(const eng::PointerEvent& e) { point_ = e.worldInView; }
+void PointerTool::OnPointerRelease(const eng::PointerEvent&) { hasPoint_ = false; }
+void PointerTool::OnPointerCancel(const eng::PointerEvent&) { hasPoint_ = false; }
+
 void PointerTool::Update() {
   _coolDown -= eng::Time::deltaTime();
   if (_coolDown > 0) return;
-  if (eng::Input::GetMouseButton(0)) {
-    FindRig(Tools::ScreenToWorldPoint(eng::Input::mousePosition()).xy());
-  } else if (eng::Input::touchCount() > 0) {
-    FindRig(Tools::ScreenToWorldPoint(eng::Vec3(eng::Input::GetTouch(0).position, 0)).xy());
-  }
+  if (hasPoint_) FindRig(point_);
 }
 
 bool PointerTool::Excepted(eng::Collider2D* c) const {
@@ -77,7 +93,7 @@ void Erase::FindRig(eng::Vec2 point) {
   eng::LayerMask armorAndBlock = eng::World::Mask({"Armor", "Block"});
   eng::Collider2D* col = Tools::CheckCollision(point, armorAndBlock).collider;
   if (Excepted(col)) {
-    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    if (auto* spawner = dynamic_cast<IRandomItemSpawner*>(_randomItemSpawner.get())) spawner->TryDestroyLast();
     return;
   }
   std::optional<bool> uiHit;
@@ -85,7 +101,7 @@ void Erase::FindRig(eng::Vec2 point) {
     if (!uiHit) uiHit = RaycastUi(m_Raycaster.get(), m_EventSystem.get(), point).any();
     return *uiHit;
   };
-  if (col && (col->attachedRigidbody() || opt::Has(&col->gameObject(), "Block"))) {
+  if (col && (col->attachedRigidbody() || col->gameObject().GetComponent<IBlock>())) {
     if (!ui()) {
       EraseObject(col, point);
       return;
@@ -94,7 +110,7 @@ void Erase::FindRig(eng::Vec2 point) {
   eng::LayerMask rest = findMask & ~eng::World::Mask({"Armor"});
   col = Tools::CheckCollision(point, rest).collider;
   if (Excepted(col)) {
-    opt::Call(_randomItemSpawner.get(), "TryDestroyLast");
+    if (auto* spawner = dynamic_cast<IRandomItemSpawner*>(_randomItemSpawner.get())) spawner->TryDestroyLast();
     return;
   }
   if (!col || !col->attachedRigidbody() || (uiHit && *uiHit)) return;
@@ -104,6 +120,7 @@ void Erase::FindRig(eng::Vec2 point) {
 
 void Erase::EraseObject(eng::Collider2D* c, eng::Vec2 point) {
   _coolDown = coolDown;
+  world().bus().Publish(ItemErased{&c->gameObject(), point, ItemErased::Cause::Eraser});
   world().Destroy(&c->gameObject());
   erasedEvent.Invoke(point);
 }
@@ -177,8 +194,10 @@ void DeleteEverything::Delete() {
   for (ItemButton* ib : world().FindAll<ItemButton>(true)) ib->ResetSelect();
   for (eng::Transform* container : {objects.get(), splats.get()}) {
     if (!container) continue;
-    for (eng::Transform* child : std::vector<eng::Transform*>(container->children()))
+    for (eng::Transform* child : std::vector<eng::Transform*>(container->children())) {
+      world().bus().Publish(ItemErased{&child->gameObject(), child->position().xy(), ItemErased::Cause::ClearAll});
       world().Destroy(&child->gameObject());
+    }
   }
   OnDeleted.Invoke();
 }

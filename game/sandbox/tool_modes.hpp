@@ -6,6 +6,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/pointer_router.hpp"
 
 
 namespace game {
@@ -14,7 +15,7 @@ class Activation;
 class FollowToMouse;
 class Mode;
 
-class PointerTool : public eng::Behaviour {
+class PointerTool : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(PointerTool, eng::Behaviour)
  public:
   eng::Ref<eng::Component> _exceptionChecker;  // an ExceptionChecker, when the economy provides it
@@ -25,11 +26,25 @@ class PointerTool : public eng::Behaviour {
   float _coolDown = 0;
 
   static void Describe(eng::TypeInfo& t);
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
   virtual void FindRig(eng::Vec2 point) = 0;
 
+  // A tool acts wherever the finger is while it is down; it keeps no stroke
+  // to itself, so the view still pans under an erasing finger.
+  eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
+  void OnPointerHold(const eng::PointerEvent& e) override;
+  void OnPointerRelease(const eng::PointerEvent& e) override;
+  void OnPointerCancel(const eng::PointerEvent& e) override;
+
  protected:
   bool Excepted(eng::Collider2D* c) const;
+
+ private:
+  bool hasPoint_ = false;
+  eng::Vec2 point_;
 };
 
 class Erase : public PointerTool {

@@ -4,7 +4,7 @@
 
 namespace platform::null {
 
-void Configure(eng::World& world, const eng::AppOptions& options) {
+void Configure(eng::World& world, const platform::LaunchOptions& options) {
   world.screen.width = options.width;
   world.screen.height = options.height;
   world.screen.dpi = 96;

@@ -108,11 +108,11 @@ struct WindowMemory {
     const eng::Json* jw = j.is_object() && j.contains("width") ? &j["width"] : nullptr;
     const eng::Json* jh = j.is_object() && j.contains("height") ? &j["height"] : nullptr;
     auto side = [](const eng::Json* v, int lo) {
-      return v && v->is_number_integer() && v->get<long long>() >= lo && v->get<long long>() <= eng::kMaxScreenSide;
+      return v && v->is_number_integer() && v->get<long long>() >= lo && v->get<long long>() <= kMaxScreenSide;
     };
     if (!side(jw, 320) || !side(jh, 240)) {
       Log::Warning("window size not restored: " + Path() + ": expected {\"width\": 320 to " +
-                   std::to_string(eng::kMaxScreenSide) + ", \"height\": 240 to " + std::to_string(eng::kMaxScreenSide) +
+                   std::to_string(kMaxScreenSide) + ", \"height\": 240 to " + std::to_string(kMaxScreenSide) +
                    "}");
       return false;
     }
@@ -155,6 +155,7 @@ struct SoundDevice {
       return;
     }
     m.SetSampleRate(have.freq);
+    m.SetOutputOpen(true);
     SDL_PauseAudioDevice(id, 0);
   }
   ~SoundDevice() {
@@ -220,9 +221,9 @@ bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path, std
 }  // namespace
 
 bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height) {
-  if (width <= 0 || height <= 0 || width > eng::kMaxScreenSide || height > eng::kMaxScreenSide) {
+  if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) {
     Log::Error("screenshot: " + std::to_string(width) + "x" + std::to_string(height) + " is not a size from 1x1 to " +
-               std::to_string(eng::kMaxScreenSide) + "x" + std::to_string(eng::kMaxScreenSide));
+               std::to_string(kMaxScreenSide) + "x" + std::to_string(kMaxScreenSide));
     return false;
   }
   // No window: a software renderer drawing into a plain surface works on any
@@ -251,7 +252,7 @@ bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, 
   return ok;
 }
 
-int RunDesktop(eng::World& world, const eng::AppOptions& options) {
+int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
     return 1;

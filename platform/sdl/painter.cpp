@@ -14,9 +14,7 @@
 #include "engine/render/interpolation.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
-#ifdef RAGBOX_HAVE_UI
 #include "engine/ui/ui.hpp"
-#endif
 
 namespace platform {
 
@@ -80,7 +78,6 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
   std::string err;
   fontPath_ = FindDefaultFont(&err);
   if (fontPath_.empty()) Log::Error(err + "; text is not drawn");
-#ifdef RAGBOX_HAVE_UI
   if (!fontPath_.empty())
     Text::Measure() = [this](const Text& t, float wrap) {
       bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
@@ -88,7 +85,6 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
                            wrap > 0 ? static_cast<int>(wrap) : 0);
       return Vec2(static_cast<float>(s.x), static_cast<float>(s.y) * t.lineSpacing);
     };
-#endif
   // The default particle: a soft white dot.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
   if (s) {
@@ -106,9 +102,7 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
 }
 
 Painter::~Painter() {
-#ifdef RAGBOX_HAVE_UI
   Text::Measure() = nullptr;
-#endif
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -129,12 +123,27 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
     spriteBytes_ = 0;
+    opaque_.clear();
   }
   spriteBytes_ += bytes;
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
     tex = SDL_CreateTextureFromSurface(r_, surf);
+    bool opaque = surf->format->BytesPerPixel == 4 && surf->format->Amask != 0 && SDL_LockSurface(surf) == 0;
+    if (opaque) {
+      const Uint32 amask = surf->format->Amask;
+      for (int y = 0; y < surf->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x)
+          if ((row[x] & amask) != amask) {
+            opaque = false;
+            break;
+          }
+      }
+      SDL_UnlockSurface(surf);
+    }
+    if (opaque && tex) opaque_.insert(tex);
     SDL_FreeSurface(surf);
   } else {
     Log::Warning("sprite \"" + s.name + "\" could not be rasterised: " + SDL_GetError());
@@ -307,8 +316,43 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
     }
     SDL_FPoint c = v.ToScreen(world);
     float w = wUnits * sx * v.ppu + seam, h = hUnits * sy * v.ppu + seam;
+    // Off the screen whatever its turn: the software renderer would still rotate it.
+    float reach = 0.5f * std::hypot(w, h);
+    if (c.x + reach < 0 || c.x - reach > v.w || c.y + reach < 0 || c.y - reach > v.h) return false;
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    DrawTurned(tex, src, c, w, h, angle, flip);
+    // The software renderer scales and turns through a temporary surface as
+    // big as the whole target rectangle, on every call. An unturned sprite
+    // (sky, hills, ground: many screens wide when zoomed in) is cut to the
+    // screen first, so only the part that shows is scaled.
+    if (flip == 0 && std::fabs(std::remainder(angle, 360.0f)) < 1e-3f) {
+      // An opaque raster at full alpha is copied, not blended: the renderer's fast stretch.
+      SDL_SetTextureBlendMode(tex, col.a == 255 && opaque_.count(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_Rect whole{0, 0, 0, 0};
+      SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
+      const SDL_Rect& from = src ? *src : whole;
+      float kx = from.w / dst.w, ky = from.h / dst.h;
+      // A margin of a few texture pixels past the edges; the renderer clips the rest exactly.
+      float mx = 2 / std::max(kx, 1e-6f) + 2, my = 2 / std::max(ky, 1e-6f) + 2;
+      float x0 = std::max(dst.x, -mx), y0 = std::max(dst.y, -my);
+      float x1 = std::min(dst.x + dst.w, v.w + mx), y1 = std::min(dst.y + dst.h, v.h + my);
+      if (x1 <= x0 || y1 <= y0) return false;
+      if (x1 - x0 < dst.w - 1 || y1 - y0 < dst.h - 1) {
+        SDL_Rect cut{from.x + static_cast<int>(std::floor((x0 - dst.x) * kx)), from.y + static_cast<int>(std::floor((y0 - dst.y) * ky)), 0, 0};
+        cut.w = std::max(1, static_cast<int>(std::ceil((x1 - dst.x) * kx)) + from.x - cut.x);
+        cut.h = std::max(1, static_cast<int>(std::ceil((y1 - dst.y) * ky)) + from.y - cut.y);
+        // The screen rectangle of exactly those texture pixels.
+        SDL_FRect part{dst.x + (cut.x - from.x) / kx, dst.y + (cut.y - from.y) / ky, cut.w / kx, cut.h / ky};
+        SDL_RenderCopyF(r_, tex, &cut, &part);
+      } else {
+        SDL_RenderCopyF(r_, tex, src, &dst);
+      }
+    } else {
+      // Turned or flipped: DrawTurned cuts a sprite larger than the screen to what shows.
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      DrawTurned(tex, src, c, w, h, angle, flip);
+    }
+    return true;
   };
 
   if (sr.drawMode == SpriteDrawMode::Tiled && s.size.x > 0 && s.size.y > 0) {
@@ -329,8 +373,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
         // Cut tiles keep the sprite's lower-left part, as the tiles start at the lower-left corner.
         SDL_Rect src{0, static_cast<int>(std::lround(th * (1 - h / s.size.y))), static_cast<int>(std::lround(tw * w / s.size.x)),
                      static_cast<int>(std::lround(th * h / s.size.y))};
-        blit({x0 + w / 2, y0 + h / 2}, w, h, &src, 1.0f, tex);
-        ++stats_.sprites;
+        if (blit({x0 + w / 2, y0 + h / 2}, w, h, &src, 1.0f, tex)) ++stats_.sprites;
       }
     return;
   }
@@ -339,8 +382,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
   Rect lr = s.LocalBounds();
-  blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0.0f, tex);
-  ++stats_.sprites;
+  if (blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0.0f, tex)) ++stats_.sprites;
 }
 
 void Painter::DrawLine(const View& v, LineRenderer& lr) {
@@ -391,7 +433,7 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
     Renderer* r;
   };
   std::vector<Item> items;
-  for (auto* r : world.FindAll<Renderer>()) {
+  for (auto* r : world.FindEnabled<Renderer>()) {
     if (!r->enabled() || r->forceHidden) continue;
     items.push_back({r->sortingLayerID(), r->sortingOrder, r->transform().position().z, r->gameObject().serial(), r});
   }
@@ -402,11 +444,11 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
     return a.serial < b.serial;
   });
   for (auto& it : items) {
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(it.r)) {
+    if (auto* sr = FastCast<SpriteRenderer>(it.r)) {
       if (sr->sprite && sr->color.a > 0) DrawSprite(v, *sr);
-    } else if (auto* lr = dynamic_cast<LineRenderer*>(it.r)) {
+    } else if (auto* lr = FastCast<LineRenderer>(it.r)) {
       DrawLine(v, *lr);
-    } else if (auto* ps = dynamic_cast<ParticleSystem*>(it.r)) {
+    } else if (auto* ps = FastCast<ParticleSystem>(it.r)) {
       DrawParticles(v, *ps);
     }
   }
@@ -425,7 +467,6 @@ void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL
   SDL_RenderCopy(r_, tex, nullptr, &dst);
 }
 
-#ifdef RAGBOX_HAVE_UI
 
 void Painter::DrawImage(Image& img, Color c) {
   auto* rt = img.rectTransform();
@@ -615,11 +656,6 @@ void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
   }
 }
 
-#else
-void Painter::DrawImage(Image&, Color) {}
-void Painter::DrawText(Text&, Color) {}
-void Painter::DrawCanvases(World&, bool, const View&) {}
-#endif
 
 void Painter::DrawFrame(World& world, int width, int height) {
   ++frame_;
@@ -651,9 +687,7 @@ void Painter::DrawFrame(World& world, int width, int height) {
   SDL_SetRenderDrawColor(r_, b.r, b.g, b.b, 255);
   SDL_RenderClear(r_);
 
-#ifdef RAGBOX_HAVE_UI
   Canvas::ForceUpdateCanvases(&world);
-#endif
   DrawWorldRenderers(world, v);
   DrawCanvases(world, true, v);
   DrawCanvases(world, false, v);

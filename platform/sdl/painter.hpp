@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -77,6 +78,8 @@ class Painter {
   SDL_Renderer* r_;
   std::map<std::tuple<const eng::Sprite*, int, int>, SDL_Texture*> sprites_;
   size_t spriteBytes_ = 0;  // pixels held by sprites_
+  // Rasters without a see-through pixel: drawn at full alpha they need no blending.
+  std::set<const SDL_Texture*> opaque_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   struct CachedText {
     SDL_Texture* tex = nullptr;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "game/register_types.hpp"
 #include "tests/soak/monkey.hpp"
 
 int main(int argc, char** argv) {
+  game::RegisterTypes();
   soak::SoakOptions options;
   options.minutes = 30;
   options.verbose = true;

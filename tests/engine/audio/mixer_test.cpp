@@ -130,6 +130,9 @@ TEST(AudioClip, BuiltInSoundsAreSynthesisedAndMusicLoops) {
     auto c = AudioClip::Find(n);
     ASSERT_TRUE(c) << n;
     EXPECT_GT(c->length(), 0.02f) << n;
+    float length = c->length();
+    c->Wait();  // music is made on demand
+    EXPECT_FLOAT_EQ(c->length(), length) << n;
     float peak = 0;
     for (float x : c->samples) peak = std::max(peak, std::fabs(x));
     EXPECT_GT(peak, 0.1f) << n;

@@ -40,7 +40,8 @@ class Linker : public eng::Behaviour {
   void SetMass(float m) { mass = m; }
   void Awake() override { peerSetAtAwake = peer.get() != nullptr; }
 };
-RB_REGISTER(Linker)
+RB_TYPE(Linker)
+const bool kLinkerRegistered = (eng::RegisterTypes<Linker>(), true);
 
 }  // namespace ctest
 
@@ -287,6 +288,31 @@ TEST_F(ContentTest, MissingSceneFailsWithAMessage) {
   EXPECT_TRUE(eng::Log::Contains("no scene named \"Nowhere\""));
 }
 
+TEST_F(ContentTest, AScenesSettingsStartFromTheDefaultsOnEveryLoad) {
+  ASSERT_TRUE(world.LoadSceneNow("First"));
+  EXPECT_FLOAT_EQ(world.time.fixedDeltaTime, 0.01f);
+  world.time.timeScale = 0;  // a pause left on by the scene before
+  ASSERT_TRUE(world.LoadSceneNow("Second"));
+  EXPECT_FLOAT_EQ(world.time.fixedDeltaTime, 0.02f);
+  EXPECT_FLOAT_EQ(world.time.timeScale, 1.0f);
+}
+
+TEST_F(ContentTest, ASceneThatCannotLoadKeepsTheCurrentOne) {
+  ASSERT_TRUE(world.LoadSceneNow("First"));
+  eng::Ref<Object> manager = world.FindByPath("Manager");
+  for (const char* name : {"Nowhere", "Unknown"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "Unknown") eng::content::SetRoot(kFixtures + "/broken");
+    eng::Log::Clear();
+    EXPECT_FALSE(world.LoadSceneNow(name));
+    EXPECT_TRUE(eng::Log::Contains("kept scene \"First\""));
+    EXPECT_EQ(world.sceneName(), "First");
+    EXPECT_TRUE(manager) << "the current scene's objects stay";
+  }
+  EXPECT_TRUE(eng::Log::Contains(
+      "scenes/Unknown.json: objects[0]/components[0](NotRegistered): unknown component type \"NotRegistered\""));
+}
+
 TEST_F(ContentTest, ValidatorPassesGoodContentAndListsEveryProblem) {
   EXPECT_EQ(JoinLines(eng::content::ValidateAll()), "");
 
@@ -301,6 +327,7 @@ TEST_F(ContentTest, ValidatorPassesGoodContentAndListsEveryProblem) {
            "scenes/Bad.json: settings.wind: no module handles the setting \"wind\"",
            "scenes/Bad.json: objects[0].template: template \"Broken\" cannot be loaded",
            "scenes/Bad.json: objects[1]/components[0](Linker).mass: expected a finite number",
+           "scenes/Unknown.json: objects[0]/components[0](NotRegistered): unknown component type \"NotRegistered\"",
        })
     EXPECT_NE(all.find(expected), std::string::npos) << "expected: " << expected << "\ngot:\n" << all;
 }

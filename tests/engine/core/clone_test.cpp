@@ -25,7 +25,8 @@ class Linker : public Behaviour {
     t.method("Hit", &Linker::Hit);
   }
 };
-RB_REGISTER(Linker)
+RB_TYPE(Linker)
+const bool kLinkerRegistered = (eng::RegisterTypes<Linker>(), true);
 
 TEST(Clone, InternalReferencesPointIntoTheCopy) {
   World w;

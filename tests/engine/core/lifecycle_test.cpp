@@ -23,7 +23,8 @@ class Tracer : public Behaviour {
   void OnDisable() override { Rec("OnDisable"); }
   void OnDestroy() override { Rec("OnDestroy"); }
 };
-RB_REGISTER(Tracer)
+RB_TYPE(Tracer)
+const bool kTracerRegistered = (eng::RegisterTypes<Tracer>(), true);
 
 struct LifecycleTest : ::testing::Test {
   std::vector<std::string> trace;

@@ -4,7 +4,8 @@
 
 namespace eng::test {
 
-RB_REGISTER(PhysRecorder)
+RB_TYPE(PhysRecorder)
+const bool kPhysRecorderRegistered = (eng::RegisterTypes<PhysRecorder>(), true);
 
 TEST_F(PhysicsTest, DroppedBoxLandsWhenFreeFallPredicts) {
   MakeGround();

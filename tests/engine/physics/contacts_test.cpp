@@ -63,7 +63,12 @@ TEST_F(PhysicsTest, IgnoredPairsPassThrough) {
     const char* name;
     bool byPair;  // else by layer
     bool afterResting;
-  } cases[] = {{"pair", true, false}, {"layer", false, false}, {"pair after resting", true, true}};
+    bool asGroup = false;  // the pair as a group (IgnoreCollisionsWithin)
+  } cases[] = {{"pair", true, false},
+               {"layer", false, false},
+               {"pair after resting", true, true},
+               {"group", true, false, true},
+               {"group after resting", true, true, true}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
@@ -79,7 +84,8 @@ TEST_F(PhysicsTest, IgnoredPairsPassThrough) {
     auto* bcol = box->AddComponent<BoxCollider2D>();
     auto* rec = box->AddComponent<PhysRecorder>();
     auto ignore = [&] {
-      if (c.byPair) Physics2D::IgnoreCollision(gcol, bcol);
+      if (c.asGroup) Physics2D::IgnoreCollisionsWithin({gcol, bcol});
+      else if (c.byPair) Physics2D::IgnoreCollision(gcol, bcol);
       else Physics2D::IgnoreLayerCollision(0, 8);
     };
     if (c.afterResting) {
@@ -95,6 +101,30 @@ TEST_F(PhysicsTest, IgnoredPairsPassThrough) {
     EXPECT_LT(box->transform().position().y, -5.0f);
     EXPECT_EQ(rec->exits, c.afterResting ? 1 : 0);
   }
+}
+
+TEST_F(PhysicsTest, GroupsIgnoreEveryPairWithinAndSplitWhenOnePairIsAllowedAgain) {
+  Collider2D* a = MakeBox("A", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Collider2D* b = MakeBox("B", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Collider2D* c = MakeBox("C", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Collider2D* d = MakeBox("D", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Physics2D::IgnoreCollisionsWithin({a, b, c});
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(a, b) && Physics2D::GetIgnoreCollision(a, c) && Physics2D::GetIgnoreCollision(b, c));
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(a, d));
+  // A member already in a group: the new set is kept as pairs, the old group stays.
+  Physics2D::IgnoreCollisionsWithin({c, d});
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(c, d) && Physics2D::GetIgnoreCollision(a, c));
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(a, d));
+  // Allowing one pair again keeps the others apart.
+  Physics2D::IgnoreCollision(a, b, false);
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(a, b));
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(a, c) && Physics2D::GetIgnoreCollision(b, c) && Physics2D::GetIgnoreCollision(c, d));
+  // The four overlap: C is apart from all the others and stays; A, B and D push.
+  world.Step(30);
+  auto x = [](Collider2D* k) { return k->transform().position().x; };
+  EXPECT_GT(std::fabs(x(a) - x(b)), 0.5f);
+  EXPECT_NEAR(x(c), 0, 1e-3f);
+  EXPECT_GT(std::fabs(x(d)), 0.3f);
 }
 
 TEST_F(PhysicsTest, DestroyingAColliderEndsItsContacts) {

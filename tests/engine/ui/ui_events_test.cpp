@@ -38,7 +38,8 @@ class DragProbe : public Behaviour,
   }
   void OnEndDrag(PointerEventData&) override { g_log->push_back("end"); }
 };
-RB_REGISTER(DragProbe)
+RB_TYPE(DragProbe)
+const bool kDragProbeRegistered = (eng::RegisterTypes<DragProbe>(), true);
 
 struct UiEventsTest : ::testing::Test {
   World w;

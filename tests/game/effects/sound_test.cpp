@@ -103,6 +103,7 @@ TEST_F(SoundTest, CoolDownAskedEveryFramePlaysOncePerSecond) {
 
 TEST_F(SoundTest, EffectOutlivesASceneLoadUntilItsClipEnds) {
   eng::World::SceneBuilder() = [](eng::World&, const std::string&) { return true; };
+  eng::World::SceneChecker() = nullptr;  // any name loads: the builder above makes nothing
   auto* c = Maker();
   c->Create();
   eng::Ref<eng::Object> effect = c->lastSoundObject;

@@ -75,6 +75,7 @@ TEST_F(SpawnerTest, TemplateWithoutParticleSystemCountsNothingAndDiesAfterFiveSe
 TEST_F(SpawnerTest, LimitWindowStartsAgainAfterASceneLoad) {
   auto* c = Particles(MakeTemplate("TestSpark2", eng::Json::array({{{"type", "ParticleSystem"}}})));
   eng::World::SceneBuilder() = [](eng::World&, const std::string&) { return true; };
+  eng::World::SceneChecker() = nullptr;  // any name loads: the builder above makes nothing
   world.DontDestroyOnLoad(&c->gameObject());
   world.StepSeconds(10);
   for (int i = 0; i < 20; ++i) c->Create(0.0f, 0.0f);

@@ -12,7 +12,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "engine/runner/headless.hpp"
+#include "app/runner/headless.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"

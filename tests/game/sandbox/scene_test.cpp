@@ -1,6 +1,8 @@
 // The sandbox scene's data and the input scripts kept beside these tests.
 #include "engine/content/content.hpp"
-#include "engine/runner/input_script.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "app/runner/input_script.hpp"
 #include "game/sandbox/tab_buttons.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -12,6 +14,14 @@ TEST(GameScene, LoadsWithoutErrors) {
   eng::content::SceneLoad load = eng::content::BuildScene(w, "Game");
   ASSERT_TRUE(load.found);
   for (auto& e : load.errors) ADD_FAILURE() << e;
+}
+
+TEST_F(SandboxScene, ReloadingTheSceneBringsBackItsGravityAndTimeScale) {
+  eng::PhysicsSystem::Of(world).SetGravity({0, 0});  // a zero-gravity event still running
+  world.time.timeScale = 0;                           // and a pause screen left open
+  ASSERT_TRUE(world.LoadSceneNow("Game"));
+  EXPECT_EQ(eng::Physics2D::gravity().y, -9.81f);
+  EXPECT_EQ(world.time.timeScale, 1.0f);
 }
 
 TEST_F(SandboxScene, TheBarsAreBuilt) {

@@ -1,4 +1,5 @@
 // Item bar selection, the spawn tap and the item cap.
+#include "game/catalogue/capabilities.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/item_name.hpp"
@@ -141,31 +142,18 @@ TEST_F(SandboxScene, ClickingAnItemSwitchesBackToMoveSilently) {
   EXPECT_EQ(spawner->itemButton.get(), crate);
 }
 
-// Marks an object as a kind the cap leaves out. Uses the real component when
-// its module is built in, else a bare stand-in registered under that name.
-class Marker : public eng::Component {
- public:
-  explicit Marker(const eng::TypeInfo* t) : type_(t) {}
-  const eng::TypeInfo& Type() const override { return *type_; }
+// Stand-ins for blocks, worn armor and construction holders, and for an item
+// that carries a block but counts (the volcano).
+struct CapRule : eng::Component, ICapExempt {
+  explicit CapRule(bool exempt) : exempt_(exempt) {}
+  bool ExemptFromItemCap() const override { return exempt_; }
 
  private:
-  const eng::TypeInfo* type_;
+  bool exempt_;
 };
 
-void Mark(eng::Object* o, const char* typeName) {
-  const eng::TypeInfo* t = eng::TypeRegistry::Find(typeName);
-  if (!t) {
-    // Owned here for the life of the process; the registry only points at it.
-    static std::vector<std::unique_ptr<eng::TypeInfo>> standIns;
-    standIns.push_back(std::make_unique<eng::TypeInfo>());
-    auto* info = standIns.back().get();
-    info->name = typeName;
-    info->base = &eng::Component::StaticType();
-    info->create = [info]() -> eng::Component* { return new Marker(info); };
-    eng::TypeRegistry::Add(info);
-    t = info;
-  }
-  o->AddComponent(*t);
+void Mark(eng::Object* o, bool exempt) {
+  o->AddComponent<CapRule>(exempt);
 }
 
 TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
@@ -173,8 +161,13 @@ TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
   std::vector<eng::Ref<eng::Object>> items;
   for (int i = 0; i < 29; ++i) items.push_back(Spawn("Crate", {-7.0f + (i % 10) * 1.5f, 1.0f + (i / 10) * 1.5f}));
   // Placed without the spawn event, so the cap sees them only once marked.
-  for (const char* kind : {"Block", "ArmorPrefab", "BlockParent"})
-    Mark(eng::Instantiate(*eng::Template::Find("Plank"), &spawner->transform(), eng::Vec2{0, 6}), kind);
+  for (int i = 0; i < 3; ++i) Mark(eng::Instantiate(*eng::Template::Find("Plank"), &spawner->transform(), eng::Vec2{0, 6}), true);
+  eng::Object* volcano = eng::Instantiate(*eng::Template::Find("Plank"), &spawner->transform(), eng::Vec2{3, 6});
+  Mark(volcano, true);
+  Mark(volcano, false);
+  world.Step();
+  ASSERT_EQ(counted(), 30u) << "the volcano-like item counts";
+  world.Destroy(volcano);
   world.Step();
   ASSERT_EQ(counted(), 29u);
   ButtonFor("Ball")->Click();

@@ -14,7 +14,8 @@ class CountingActivation : public Activation {
   static void Describe(eng::TypeInfo&) {}
   void Activate() override { ++count; }
 };
-RB_REGISTER(CountingActivation)
+RB_TYPE(CountingActivation)
+const bool kCountingActivationRegistered = (eng::RegisterTypes<CountingActivation>(), true);
 
 namespace {
 

@@ -1,0 +1,45 @@
+#include "app/runner/app_main.hpp"
+
+#include <cstdio>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "app/runner/cli.hpp"
+#include "app/runner/headless.hpp"
+#include "engine/services/prefs.hpp"
+#include "platform/backend.hpp"
+
+namespace eng {
+
+int RagboxMain(int argc, const char* const* argv) {
+  ParsedCommandLine cl = ParseCommandLine(argc, argv);
+  if (cl.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (!cl.ok) {
+    std::fprintf(stderr, "ragbox: %s\n", cl.error.c_str());
+    return 1;
+  }
+  AppOptions options = cl.options;
+  Log::SetSink([](const LogLine& line) {
+    if (line.level == LogLevel::Debug) return;
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
+  });
+
+  int rc = 0;
+  {
+    World world;
+    if (options.headless) {
+      rc = RunHeadless(world, options);
+    } else {
+      SetupWorld(world, options);
+      rc = platform::RunDesktop(world, options);
+    }
+    PlayerPrefs::Save();
+  }
+  Log::SetSink({});
+  return rc;
+}
+
+}  // namespace eng

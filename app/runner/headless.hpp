@@ -1,0 +1,36 @@
+#pragma once
+// Running the game without a window: load a scene, step fixed frames of
+// 0.02 s, play an input script, write a state dump and a screenshot.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/runner/options.hpp"
+
+namespace eng {
+
+class World;
+
+// Installs the engine systems every run needs (input, tweens, physics) and
+// applies the options that shape the world (screen size, data folder).
+// Idempotent.
+void SetupWorld(World& world, const AppOptions& options);
+
+// Loads options.scene, seeds World::random with options.seed, runs
+// options.frames frames (or options.seconds of simulated time, or 1 frame),
+// each of exactly 0.02 s, feeding the input script; then writes the dump and
+// the screenshot when asked. Returns the process exit code (0 on success;
+// 2 for a missing scene or a bad input script; 3 when an output failed).
+int RunHeadless(World& world, const AppOptions& options);
+
+constexpr float kHeadlessFrameSeconds = 0.02f;
+constexpr int kHeadlessFramesPerSecond = 50;
+
+// The frames a run of `seconds` lasts, or -1 past kMaxFrames (or not a
+// number of 0 or more): a huge value must neither wrap nor round to nothing.
+inline long long FramesForSeconds(double seconds) {
+  if (!(seconds >= 0) || seconds * kHeadlessFramesPerSecond >= kMaxFrames + 0.5) return -1;
+  return static_cast<long long>(seconds * kHeadlessFramesPerSecond + 0.5);
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// Scripted input for headless runs: a JSON list of timed events, fed into the
+// world's InputSystem at the start of the frame they are due.
+//
+//   [{"t": 0.5, "type": "pointer_down", "world": [1, 2]},
+//    {"frame": 40, "type": "pointer_up", "screen": [640, 360]},
+//    {"t": 1.0, "type": "key_down", "key": "Q"},
+//    {"frame": 50, "type": "wheel", "delta": [0, -1]},
+//    {"frame": 60, "type": "touch_begin", "finger": 0, "screen": [100, 100]},
+//    {"frame": 70, "type": "click", "path": "Canvas/Button"},
+//    {"t": 4.0, "type": "signal", "name": "advert_skip"}]   // see eng::ServiceSignals
+//
+// "t" is simulated seconds since the run began, "frame" a frame index from 0;
+// an event is due at the first frame whose start time is at or past its "t".
+// "world" points go through the main camera at the frame they are fed.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/reflect.hpp"
+
+namespace eng {
+
+class World;
+class Object;
+
+enum class ScriptEventType {
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal
+};
+const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
+
+struct ScriptEvent {
+  std::optional<double> t;
+  std::optional<int> frame;
+  ScriptEventType type = ScriptEventType::PointerDown;
+  std::optional<Vec2> screen;
+  std::optional<Vec2> world;
+  int key = 0;       // a KeyCode
+  Vec2 delta;        // wheel
+  int finger = 0;    // touches
+  int button = 0;    // pointer button
+  std::string path;  // click target
+  std::string name;  // signal name
+};
+
+struct InputScript {
+  std::vector<ScriptEvent> events;  // in file order; due order is stable within a frame
+
+  // Errors name the event index and field: `event 3: "key": unknown key "Qq"`.
+  static bool Parse(const Json& j, InputScript& out, std::string& error);
+  static bool ParseText(const std::string& text, InputScript& out, std::string& error);
+  // The file name leads the error message.
+  static bool Load(const std::string& path, InputScript& out, std::string& error);
+};
+
+// Feeds due events frame by frame.
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(InputScript script);
+  // Feeds every not yet fed event due at this frame (index from 0, start time in seconds).
+  void Feed(World& world, int frame, double time);
+  bool Finished() const { return next_ >= order_.size(); }
+
+ private:
+  InputScript script_;
+  std::vector<size_t> order_;  // events sorted by due time, stable
+  size_t next_ = 0;
+  std::vector<double> dueTime_;
+};
+
+// Clicks on interface elements by object path. Registered handlers are asked
+// first (the first that accepts the object wins), then the object's own
+// interface button is pressed. Returns false when nothing took it (logged).
+using ClickHandler = std::function<bool(Object&)>;
+int RegisterClickHandler(ClickHandler handler);  // returns an id for UnregisterClickHandler
+void UnregisterClickHandler(int id);
+bool DispatchClick(World& world, const std::string& path);
+// Presses the Button on `o`; false when it has none (ui_click.cpp).
+bool PressButtonAt(Object& o);
+
+}  // namespace eng

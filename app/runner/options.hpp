@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of the ragbox executable, shared by the headless
+// runner and, through LaunchOptions, the desktop front end (platform/sdl).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.hpp"
+
+namespace eng {
+
+// The longest headless run, in frames (about 23 days of play); --seconds
+// converts to frames and meets the same bound.
+inline constexpr long long kMaxFrames = 100000000;
+
+// The scene, seed and window come from the front end's launch options.
+struct AppOptions : platform::LaunchOptions {
+  bool headless = false;
+  std::optional<int> frames;       // --frames N
+  std::optional<float> seconds;    // --seconds S (simulated)
+  std::string inputScript;         // --input script.json
+  std::string dumpPath;            // --dump state.json
+  std::string screenshotPath;      // --screenshot out.png
+  std::string dataDir;             // --data-dir DIR (else RAGBOX_DATA_DIR, else XDG)
+  // --service NAME=MODE, in order: how the simulated platform services behave
+  // (the game reads them through eng::ServiceOptions).
+  std::vector<std::pair<std::string, std::string>> services;
+};
+
+}  // namespace eng

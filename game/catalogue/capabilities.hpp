@@ -1,0 +1,127 @@
+#pragma once
+// What the sandbox (drag hand, tools, spawner, item cap, item bar) needs to
+// know about an item, as small interfaces its components implement. The
+// sandbox asks `GetComponent<IHoldable>()` and friends (the engine's cast
+// cache answers for interfaces too), so it never names a feature's class and
+// a feature that forgets to implement what the sandbox calls fails to build.
+// Each implementing class states its capability with a static_assert next to
+// its registration.
+//
+// This header depends on the engine only; every game module may include it.
+#include "engine/core/math.hpp"
+
+namespace eng {
+class Collider2D;
+class Rigidbody2D;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class FollowToMouse;
+
+// A holdable item (the `Weapon` marker): the drag hand offers it to a
+// character's hands when it is dragged slowly against one.
+struct IHoldable {
+  virtual ~IHoldable() = default;
+};
+
+// An armor item (`Armor`): the drag hand offers it to a character to wear.
+struct IWearable {
+  virtual ~IWearable() = default;
+};
+
+// Pieces the item cap does not count: blocks, worn armor pieces and
+// construction holders. An item built like a block that still counts (the
+// volcano, which carries a Block beside its own component) answers false,
+// and one false on an object outweighs any true.
+struct ICapExempt {
+  virtual ~ICapExempt() = default;
+  virtual bool ExemptFromItemCap() const { return true; }
+};
+
+// A grid block (`Block`): the eraser takes it even without a body; a placed
+// (constrained) one is selected but not carried.
+struct IBlock {
+  virtual ~IBlock() = default;
+};
+
+// The connector of a block (`BlockConnector`): a picked one is remembered as
+// the hand's `block`, and a block keeps its rotation lock after a drag.
+struct IBlockConnector {
+  virtual ~IBlockConnector() = default;
+};
+
+// A construction holder (`BlockParent`): never loaded into a catapult, and
+// not carried while any constraint holds it.
+struct IConstruction {
+  virtual ~IConstruction() = default;
+};
+
+// Grid snapping and construction merging while the hand carries a block or a
+// whole construction. Called every frame the body is held, after the equip
+// step; true when the body was dropped (the hand then lets go) or destroyed.
+struct IHeldConstruction {
+  virtual ~IHeldConstruction() = default;
+  virtual bool WhileHeld(FollowToMouse& hand) = 0;
+};
+
+// "ExceptionChecker": colliders the drag hand and the tools leave alone.
+struct IExceptionCheck {
+  virtual ~IExceptionCheck() = default;
+  virtual bool Check(eng::Collider2D* collider) = 0;
+};
+
+// "GiveStar": credits stars with a floating reward at a world point.
+struct IStarGiver {
+  virtual ~IStarGiver() = default;
+  virtual void Give(int stars, eng::Vec2 point, float minDistance) = 0;
+};
+
+// "PutEntityInHands": a character accepting a held item or an armor piece.
+struct IPutEntityInHands {
+  virtual ~IPutEntityInHands() = default;
+  virtual bool CanPut(eng::Transform* item) = 0;
+  virtual void Put(eng::Transform* item) = 0;
+  virtual bool CanPutArmor() = 0;
+  virtual void PutArmor(eng::Transform* item) = 0;
+};
+
+// "Catapult": takes a dragged body as its projectile.
+struct ICatapult {
+  virtual ~ICatapult() = default;
+  virtual bool HasBird() const = 0;  // currentBird is set
+  virtual void SetBird(eng::Rigidbody2D* body) = 0;
+};
+
+// The lock of an item button (`ItemLocker`, `ItemLockerAd`).
+struct IItemLocker {
+  virtual ~IItemLocker() = default;
+  virtual bool IsLocked() const = 0;  // islock
+  // The lock opens for watched adverts (`ItemLockerAd`) rather than stars.
+  virtual bool PaidWithAdverts() const { return false; }
+  virtual void Click() = 0;           // what a tap on a locked button does
+};
+
+// The shop panel's selection colours, which item and tool buttons borrow.
+struct ISelectionColours {
+  virtual ~ISelectionColours() = default;
+  virtual eng::Color SelectBackground() const = 0;
+  virtual eng::Color SelectOutline() const = 0;
+};
+
+// An item that runs once activated (a firing gun, a driving vehicle, a lit
+// grenade): the activate buttons light up while it runs.
+struct IRunning {
+  virtual ~IRunning() = default;
+  virtual bool IsRunning() const = 0;
+};
+
+// The random item unlock's spawner: the eraser hands it touches on its
+// untouchable preview.
+struct IRandomItemSpawner {
+  virtual ~IRandomItemSpawner() = default;
+  virtual void TryDestroyLast() = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// Game-wide signals carried by the World's bus (engine/core/bus.hpp).
+// Objects in them are alive while the signal is delivered; keep an
+// eng::Ref, never the raw pointer, past the listener's return.
+#include <string>
+
+#include "engine/core/math.hpp"
+
+namespace eng {
+class Object;
+}
+
+namespace game {
+
+// The spawner created an item from the item bar (after its position is set).
+struct ItemSpawned {
+  eng::Object* item = nullptr;
+  eng::Vec2 point;
+};
+
+// A character joined the sandbox (spawned, or created by an event).
+struct CharacterAdded {
+  eng::Object* character = nullptr;
+};
+
+// The eraser, the item cap or the bin is about to remove an object; it is
+// destroyed at the end of the frame.
+struct ItemErased {
+  eng::Object* item = nullptr;
+  eng::Vec2 point;
+  enum class Cause { Eraser, ItemCap, ClearAll } cause = Cause::Eraser;
+};
+
+// Stars were added to (or taken from) the balance.
+struct StarsCredited {
+  int amount = 0;
+  int balance = 0;
+};
+
+// A rewarded request paid out (by advert or ticket) under its reward name.
+struct RewardPaid {
+  std::string reward;
+};
+
+// A full-screen advert opened or closed. `completed` tells a rewarded one
+// was watched to the end.
+struct AdvertOpened {
+  bool rewarded = false;
+  std::string reward;
+};
+struct AdvertClosed {
+  bool rewarded = false;
+  bool completed = false;
+  std::string reward;
+};
+
+}  // namespace game

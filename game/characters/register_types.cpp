@@ -1,0 +1,31 @@
+#include "game/characters/register_types.hpp"
+
+#include "engine/core/reflect.hpp"
+#include "engine/core/register_types.hpp"
+#include "engine/physics/register_types.hpp"
+#include "engine/render/register_types.hpp"
+#include "game/characters/balance.hpp"
+#include "game/characters/change_center_of_mass.hpp"
+#include "game/characters/character_controller.hpp"
+#include "game/characters/ignore_own_collisions.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
+#include "game/characters/player_movement.hpp"
+#include "game/characters/pusher_from_blocks.hpp"
+
+namespace game::characters {
+
+void RegisterTypes() {
+  eng::core::RegisterTypes();
+  eng::physics::RegisterTypes();
+  eng::render::RegisterTypes();
+  eng::RegisterTypes<
+      game::ChangeCenterOfMass,
+      game::PlayerMovement,
+      game::PlayerBehaviourController,
+      game::CharacterController,
+      game::Balance,
+      game::IgnoreOwnCollisions,
+      game::PusherFromBlocks>();
+}
+
+}  // namespace game::characters

@@ -1,0 +1,9 @@
+#pragma once
+// The effects module: sounds, particles, timers and utility behaviours.
+
+namespace game::effects {
+// Makes the module's component classes (and those of the modules it stands
+// on) known by name to scenes and templates. Called once at start-up by the
+// executable, the tools and the test mains; calling it again does nothing new.
+void RegisterTypes();
+}  // namespace game::effects

@@ -1,0 +1,18 @@
+#include "game/items/register_types.hpp"
+
+#include "engine/core/reflect.hpp"
+#include "engine/core/register_types.hpp"
+#include "game/characters/register_types.hpp"
+#include "game/items/activation.hpp"
+
+namespace game::items {
+
+void RegisterTypes() {
+  eng::core::RegisterTypes();
+  game::characters::RegisterTypes();
+  eng::RegisterTypes<
+      game::Activation,
+      game::ActivateWalking>();
+}
+
+}  // namespace game::items

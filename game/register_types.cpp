@@ -1,0 +1,23 @@
+#include "game/register_types.hpp"
+
+#include "game/characters/register_types.hpp"
+#include "game/economy/register_types.hpp"
+#include "game/effects/register_types.hpp"
+#include "game/items/register_types.hpp"
+#include "game/persistence/register_types.hpp"
+#include "game/sandbox/register_types.hpp"
+#include "game/services/register_types.hpp"
+
+namespace game {
+
+void RegisterTypes() {
+  persistence::RegisterTypes();
+  effects::RegisterTypes();
+  characters::RegisterTypes();
+  items::RegisterTypes();
+  sandbox::RegisterTypes();
+  services::RegisterTypes();
+  economy::RegisterTypes();
+}
+
+}  // namespace game
