@@ -1,12 +1,14 @@
 #include "game/register_types.hpp"
 
 #include "game/characters/register_types.hpp"
+#include "game/construction/register_types.hpp"
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
+#include "game/ui/register_types.hpp"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterTypes() {
   sandbox::RegisterTypes();
   services::RegisterTypes();
   economy::RegisterTypes();
+  construction::RegisterTypes();
+  ui::RegisterTypes();
 }
 
 }  // namespace game

@@ -53,6 +53,8 @@ Json DumpState(World& world) {
   root["frame"] = world.time.frameCount;
   root["time"] = world.time.time;
   root["timeScale"] = world.time.timeScale;
+  root["effectiveTimeScale"] = world.time.effectiveTimeScale;
+  root["timeClaims"] = world.timeClaims().Owners();
   root["screen"] = Json::array({world.screen.width, world.screen.height});
   Json objects = Json::array();
   for (Object* o : world.Objects()) {

@@ -213,6 +213,7 @@ bool AudioMixer::GetFloat(const std::string& param, float& db) const {
 
 void AudioMixer::Reset() {
   masterVolume = 1;
+  userVolume = 1;
   paused = false;
   groups_.clear();
 }
@@ -277,7 +278,7 @@ void AudioSystem::LateFrame(World& w) {
       voices.push_back(std::move(v));
     }
   }
-  mixer_->master = settings.masterVolume;
+  mixer_->master = settings.masterVolume * settings.userVolume;
   mixer_->Submit(voices);
 }
 

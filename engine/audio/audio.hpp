@@ -138,6 +138,9 @@ class AudioMixer {
  public:
   static AudioMixer& Main();
   float masterVolume = 1;
+  // The player's own master volume setting, heard times masterVolume (which
+  // focus changes and silencing set).
+  float userVolume = 1;
   bool paused = false;
   float GroupVolume(const std::string& group) const;
   void SetGroupVolume(const std::string& group, float v);

@@ -155,6 +155,22 @@ std::vector<float> Punch() {
   for (size_t i = 0; i < v.size(); ++i) v[i] = v[i] * 0.8f + lp(n(), 800) * Env(T(i), 0.002f, 0.05f);
   return v;
 }
+// A block set into place: a hollow wooden knock and a short latch click.
+std::vector<float> Build() {
+  auto v = Buffer(0.22f);
+  Noise n(11); OnePole lp;
+  double ph = 0, ph2 = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (210 + 120 * std::exp(-t * 60)) / kRate;
+    ph2 += 530.0 / kRate;
+    float knock = Sine(ph) * Env(t, 0.001f, 0.05f) + Sine(ph2) * Env(t, 0.001f, 0.025f) * 0.35f;
+    float latch = t > 0.045f ? lp(n(), 5000) * Env(t - 0.045f, 0.0005f, 0.008f) * 0.6f : 0.0f;
+    v[i] = knock + latch + lp(n(), 1200) * Env(t, 0.0005f, 0.01f) * 0.4f;
+  }
+  Normalize(v, 0.8f);
+  return v;
+}
 std::vector<float> Pop() { return Sweep(0.12f, 400, 1400, 0.04f, Sine); }
 std::vector<float> Beep() {
   auto v = Buffer(0.15f);
@@ -302,6 +318,7 @@ const std::map<std::string, Maker>& Makers() {
       {"whoosh", Whoosh},
       {"punch", Punch},
       {"pop", Pop},
+      {"build", Build},
       {"beep", Beep},
       {"zap", Zap},
       {"splash", Splash},

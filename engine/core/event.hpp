@@ -108,7 +108,8 @@ struct FieldTraits<Event<A...>> {
   }
   static void Copy(Event<A...>& d, const Event<A...>& s, const CloneMap& m) {
     d.persistent = s.persistent;
-    for (auto& c : d.persistent) c.target = Ref<Object>(m.Remap(c.target.get()));
+    if (!m.remapGone)
+      for (auto& c : d.persistent) c.target = Ref<Object>(m.Remap(c.target.get()));
   }
 };
 

@@ -39,6 +39,9 @@ class Ref {
   void reset() { ptr_ = nullptr; life_.reset(); }
   // True when the reference was set to something that has since been destroyed.
   bool Dangling() const { return ptr_ && life_.expired(); }
+  // The address it was set to, alive or gone: to look a gone target up in a
+  // map of replacements, never to use.
+  T* stale() const { return ptr_; }
 
  private:
   T* ptr_ = nullptr;

@@ -71,11 +71,22 @@ class LoadContext {
 // into the copy and outside references stay as they were.
 struct CloneMap {
   std::unordered_map<const void*, void*> map;
+  // Put back in place of destroyed originals: only references whose target
+  // is gone are remapped (by the address they held) and live ones are kept,
+  // so a new object that took a freed address is never mistaken for it.
+  bool remapGone = false;
   template <class T>
   T* Remap(T* p) const {
     if (!p) return nullptr;
     auto it = map.find(static_cast<const void*>(static_cast<const Lifetime*>(p)));
     return it == map.end() ? p : static_cast<T*>(static_cast<Lifetime*>(it->second));
+  }
+  // The replacement of a target that is gone, found by its address alone
+  // (never cast, it points at nothing); null when there is none.
+  template <class T>
+  T* RemapGone(T* stale) const {
+    auto it = map.find(static_cast<const void*>(stale));
+    return it == map.end() ? nullptr : static_cast<T*>(static_cast<Lifetime*>(it->second));
   }
 };
 

@@ -210,7 +210,15 @@ struct FieldTraits<Ref<T>> {
     if (!v.get()) return nullptr;
     return PathOf(v.get());
   }
-  static void Copy(Ref<T>& d, const Ref<T>& s, const CloneMap& m) { d = Ref<T>(m.Remap(s.get())); }
+  static void Copy(Ref<T>& d, const Ref<T>& s, const CloneMap& m) {
+    if (!m.remapGone) {
+      d = Ref<T>(m.Remap(s.get()));
+    } else if (T* back = s.Dangling() ? m.RemapGone(s.stale()) : nullptr) {
+      d = Ref<T>(back);
+    } else {
+      d = s;
+    }
+  }
 };
 
 // Named assets (sprites, sounds, templates): T provides

@@ -419,7 +419,11 @@ void World::Frame(float realDelta) {
   time.unscaledDeltaTime = realDelta;
   time.realtimeSinceStartup += realDelta;
   time.unscaledTime += realDelta;
-  float scaled = realDelta * time.timeScale;
+  // A single step asked for while paused runs exactly one fixed step and
+  // advances game time by that step, so timers and routines move with it.
+  bool singleStep = timeClaims_.TakeStep();
+  time.effectiveTimeScale = time.timeScale * timeClaims_.Scale();
+  float scaled = singleStep ? time.fixedDeltaTime : realDelta * time.effectiveTimeScale;
 
   for (auto* s : std::vector<System*>(systems_)) s->BeginFrame(*this);
   RunPendingStarts();
@@ -435,7 +439,9 @@ void World::Frame(float realDelta) {
     }
   }
 
-  if (time.timeScale > 0) {
+  if (singleStep) {
+    FixedStepOnce(time.fixedDeltaTime);
+  } else if (time.effectiveTimeScale > 0) {
     time.fixedAccumulator += scaled;
     int steps = 0;
     const float dt = time.fixedDeltaTime;
@@ -576,6 +582,8 @@ bool World::LoadSceneNow(const std::string& name) {
   ClearScene();
   sceneName_ = name;
   time.timeSinceLevelLoad = 0;
+  // Slow motion is chosen per visit; pauses end with the objects that held them.
+  timeClaims_.SetRate(1);
   bool ok = builder(*this, name);
   if (!ok) Log::Error("LoadScene: scene \"" + name + "\" could not be loaded");
   inFrame_ = wasIn;

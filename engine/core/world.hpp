@@ -9,6 +9,7 @@
 //      Start pending -> FixedUpdate -> systems' FixedStep (physics: push code
 //      moves, step, write poses back, dispatch buffered contacts) -> routines
 //      waiting for the physics step -> creations/destructions requested meanwhile
+//      (while a time claim pauses the game: no step, unless one was requested)
 //   4. systems' BeforeUpdate (pointer routing) -> Update -> routines (frame
 //      and timed waits) -> LateUpdate
 //   5. systems' LateFrame (cameras, UI layout, drawing)
@@ -24,6 +25,7 @@
 
 #include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/time_claims.hpp"
 
 namespace eng {
 
@@ -81,7 +83,9 @@ struct TimeState {
   float deltaTime = 0;          // scaled frame time (fixedDeltaTime inside a fixed step)
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
-  float timeScale = 1;          // 0 pauses scaled time and physics
+  float timeScale = 1;          // the scene's scale; 0 pauses scaled time and physics
+  // timeScale times the claims' scale (see World::timeClaims): what this frame ran at.
+  float effectiveTimeScale = 1;
   double time = 0;              // scaled seconds since the world began
   double unscaledTime = 0;
   double fixedTime = 0;
@@ -222,6 +226,9 @@ class World {
   // Game-wide typed signals (see bus.hpp). Listeners outlive scene loads only
   // when their owners do.
   EventBus& bus() { return bus_; }
+  // Pauses held by their owners and the player's slow-motion rate; they
+  // multiply timeScale (see time_claims.hpp).
+  TimeClaims& timeClaims() { return timeClaims_; }
 
   // Layers (32, named by the project's layer table) ---------------------
   static int LayerByName(const std::string& name);
@@ -298,6 +305,7 @@ class World {
   std::vector<std::unique_ptr<System>> owned_;
   std::unique_ptr<RoutineScheduler> routines_;
   EventBus bus_;
+  TimeClaims timeClaims_;
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;
@@ -317,6 +325,8 @@ inline float deltaTime() { return World::Current().time.deltaTime; }
 inline float unscaledDeltaTime() { return World::Current().time.unscaledDeltaTime; }
 inline float fixedDeltaTime() { return World::Current().time.fixedDeltaTime; }
 inline float timeScale() { return World::Current().time.timeScale; }
+// The scale the current frame runs at, pauses and slow motion included.
+inline float effectiveTimeScale() { return World::Current().time.effectiveTimeScale; }
 inline void SetTimeScale(float s) { World::Current().time.timeScale = s < 0 ? 0 : s; }
 inline double time() { return World::Current().time.time; }
 inline double realtimeSinceStartup() { return World::Current().time.realtimeSinceStartup; }

@@ -64,7 +64,7 @@ TweenSystem* TweenSystem::Of(World& world) { return world.GetSystem<TweenSystem>
 
 void TweenSystem::BeginFrame(World& world) {
   float real = world.time.unscaledDeltaTime;
-  Advance(real * world.time.timeScale, real);
+  Advance(real * world.time.timeScale * world.timeClaims().Scale(), real);
 }
 
 TweenSystem::Item* TweenSystem::Find(uint64_t id) {

@@ -389,17 +389,19 @@ void CanvasScaler::Describe(TypeInfo& t) {
 
 float CanvasScaler::ScaleFor(float w, float h) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
+  // With a screen-size scale, scaleFactor multiplies it: the player's UI scale.
+  float k = scaleFactor > 0 ? scaleFactor : 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return k;
   float sx = w / referenceResolution.x, sy = h / referenceResolution.y;
   switch (screenMatchMode) {
-    case ScreenMatchMode::Expand: return std::min(sx, sy);
-    case ScreenMatchMode::Shrink: return std::max(sx, sy);
+    case ScreenMatchMode::Expand: return k * std::min(sx, sy);
+    case ScreenMatchMode::Shrink: return k * std::max(sx, sy);
     case ScreenMatchMode::MatchWidthOrHeight:
     default: {
       // Blending on a log scale keeps a 2x wider and a 2x taller screen symmetric.
       float m = mathf::Clamp01(matchWidthOrHeight);
       float lw = std::log2(sx), lh = std::log2(sy);
-      return std::pow(2.0f, lw + (lh - lw) * m);
+      return k * std::pow(2.0f, lw + (lh - lw) * m);
     }
   }
 }

@@ -165,7 +165,7 @@ class CanvasScaler : public Behaviour {
   RB_COMPONENT(CanvasScaler, Behaviour)
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1;  // ConstantPixelSize
+  float scaleFactor = 1;  // ConstantPixelSize; with ScaleWithScreenSize it multiplies the screen's scale
   Vec2 referenceResolution{800, 600};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between on a log scale

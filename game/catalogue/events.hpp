@@ -8,7 +8,8 @@
 
 namespace eng {
 class Object;
-}
+class Rigidbody2D;
+}  // namespace eng
 
 namespace game {
 
@@ -29,6 +30,22 @@ struct ItemErased {
   eng::Object* item = nullptr;
   eng::Vec2 point;
   enum class Cause { Eraser, ItemCap, ClearAll } cause = Cause::Eraser;
+};
+
+// The freeze tool (its pick, the Q key or the freeze button) toggled a body;
+// `before` holds the body's constraints before the toggle.
+struct BodyFrozen {
+  eng::Rigidbody2D* body = nullptr;
+  int before = 0;
+};
+
+// The drag hand took hold of a body (before it moves it) and let it go
+// (before it frees or re-freezes its constraints).
+struct DragStarted {
+  eng::Rigidbody2D* body = nullptr;
+};
+struct DragEnded {
+  eng::Rigidbody2D* body = nullptr;
 };
 
 // Stars were added to (or taken from) the balance.

@@ -4,6 +4,7 @@
 #include "engine/core/register_types.hpp"
 #include "game/characters/register_types.hpp"
 #include "game/items/activation.hpp"
+#include "game/items/weapon.hpp"
 
 namespace game::items {
 
@@ -12,7 +13,8 @@ void RegisterTypes() {
   game::characters::RegisterTypes();
   eng::RegisterTypes<
       game::Activation,
-      game::ActivateWalking>();
+      game::ActivateWalking,
+      game::Weapon>();
 }
 
 }  // namespace game::items

@@ -106,7 +106,7 @@ void CameraScroll::OnPointerRelease(const eng::PointerEvent& e) { OnPointerHold(
 void CameraScroll::Update() {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
-  float dt = eng::Time::deltaTime();
+  float dt = eng::Time::unscaledDeltaTime();  // zoom and follow keep moving while the game is paused
   float sizeStep = eng::mathf::Clamp01(orthographicSizeChangeSpeed * dt);
   eng::Transform* target = currentTargetObject.get();
   if (targeted && target) {

@@ -10,6 +10,7 @@
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/catalogue/capabilities.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mode.hpp"
 #include "game/sandbox/tools.hpp"
@@ -249,6 +250,7 @@ void FollowToMouse::ClearPick() {
 
 void FollowToMouse::StartJoint(eng::Rigidbody2D* rb, eng::Collider2D* collider, eng::Vec2 point) {
   if (eng::Rigidbody2D* held = _rig.get()) {
+    world().bus().Publish(DragStarted{held});
     auto* joint = held->gameObject().AddComponent<eng::TargetJoint2D>();
     joint->anchor = held->GetPoint(point);
     joint->autoConfigureTarget = false;
@@ -267,6 +269,7 @@ void FollowToMouse::DestroyJoint() {
 
 void FollowToMouse::EndDrag() {
   if (eng::Rigidbody2D* rb = _rig.get()) {
+    world().bus().Publish(DragEnded{rb});
     if (freezed) {
       freezed = false;
       body::SetConstraints(*rb, body::kFreezeAll);

@@ -52,7 +52,7 @@ void PointerTool::OnPointerRelease(const eng::PointerEvent&) { hasPoint_ = false
 void PointerTool::OnPointerCancel(const eng::PointerEvent&) { hasPoint_ = false; }
 
 void PointerTool::Update() {
-  _coolDown -= eng::Time::deltaTime();
+  _coolDown -= eng::Time::unscaledDeltaTime();  // the player's hand keeps its pace while the game is paused or slowed
   if (_coolDown > 0) return;
   if (hasPoint_) FindRig(point_);
 }
@@ -159,6 +159,7 @@ void Freeze::FreezeRig(eng::Rigidbody2D* rb, eng::Vec2 point) {
     } else if (c == body::kNone) {
       body::SetConstraints(*rb, body::kFreezeAll);
     }
+    world().bus().Publish(BodyFrozen{rb, c});
   }
   freezedEvent.Invoke(point);
 }

@@ -35,7 +35,7 @@ bool& Started() {
 
 struct PauseState {
   bool held = false;
-  float timeScale = 1;
+  eng::TimeClaim claim;  // the advert's own pause: the player's or a screen's stay as they are
   bool audioPaused = false;
 };
 PauseState& Pause() {
@@ -236,14 +236,13 @@ void Ad::PauseForAdvert(bool pause) {
   if (pause) {
     if (p.held) return;
     p.held = true;
-    p.timeScale = w ? w->time.timeScale : 1;
+    if (w) p.claim = w->timeClaims().Claim("advert");
     p.audioPaused = eng::AudioListener::pause();
-    if (w) w->time.timeScale = 0;
     eng::AudioListener::SetPause(true);
   } else {
     if (!p.held) return;
     p.held = false;
-    if (w) w->time.timeScale = p.timeScale;
+    p.claim.Release();
     eng::AudioListener::SetPause(p.audioPaused);
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/services/display.hpp"
 #include "engine/physics/physics_system.hpp"
 
 #include <box2d/box2d.h>
@@ -265,6 +266,10 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   if (!options.sizeGiven) WindowMemory::Load(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   bool fullscreen = options.fullscreen && !options.windowed;
+  eng::DisplaySettings& display = eng::DisplaySettings::Main();
+  display.fullscreenFromCommandLine = options.fullscreen || options.windowed;
+  display.fullscreen = fullscreen;
+  display.quitRequested = false;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("Ragbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
@@ -314,11 +319,14 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
-    const double frameBudget = 1.0 / 60.0;
-
-    auto toggleFullscreen = [&] {
-      fullscreen = !fullscreen;
+    auto applyFullscreen = [&] {
+      if (display.fullscreen == fullscreen) return;
+      fullscreen = display.fullscreen;
       SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    };
+    auto toggleFullscreen = [&] {
+      display.fullscreen = !fullscreen;
+      applyFullscreen();
     };
     // Window points to renderer pixels, flipped so the origin is bottom-left as the engine expects.
     auto toScreen = [&](float x, float y) {
@@ -420,6 +428,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       double t0 = Seconds();
       physicsClock.spent = 0;
       world.Frame(dt);
+      applyFullscreen();  // the settings may have changed it this frame
+      if (display.quitRequested) running = false;
       double t1 = Seconds();
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
@@ -438,6 +448,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
                         world.Objects().size(), bodies, contacts, st.sprites, st.particles, st.lines, st.graphics);
           painter.DrawOverlayText(line, 8, 30, 16, {255, 255, 255, 255});
         }
+        if (display.showFps && !overlay) {
+          char line[32];
+          std::snprintf(line, sizeof line, "%.0f fps", fps);
+          painter.DrawOverlayText(line, 8, ph - 28, 16, {255, 255, 255, 255});
+        }
         SDL_RenderPresent(renderer);
       }
       double t2 = Seconds();
@@ -451,9 +466,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         fpsFrames = 0;
         fpsTimer = 0;
       }
-      // The 60 fps cap, for when vsync is off or the window is hidden.
+      // The player's frame cap (60 unless changed), for when vsync is off or
+      // the window is hidden; a hidden window never runs uncapped.
+      int cap = display.frameCap > 0 ? display.frameCap : (minimised ? 60 : 0);
       double spent = Seconds() - now;
-      if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+      if (cap > 0 && spent < 1.0 / cap) SDL_Delay(static_cast<Uint32>((1.0 / cap - spent) * 1000));
     }
   }
   if (!fullscreen) {

@@ -41,13 +41,14 @@ TEST_F(Adverts, AWatchedRewardedAdvertPaysThenReportsTheRealCompletion) {
   world.time.timeScale = 0.5f;
   Ad::ShowReward("GiveStars");
   ASSERT_TRUE(mediation().showing());
-  EXPECT_EQ(world.time.timeScale, 0);
+  EXPECT_EQ(world.timeClaims().Owners(), (std::vector<std::string>{"advert"}));
   EXPECT_TRUE(eng::AudioListener::pause());
   EXPECT_TRUE(order.empty());
   Run(mediation().advertSeconds + 0.1);  // the advert plays in real time
   EXPECT_EQ(order, (std::vector<std::string>{"rewarded GiveStars", "completed"}));
   EXPECT_EQ(Stars(), 3000);
   mediation().Close();
+  EXPECT_FALSE(world.timeClaims().paused());
   EXPECT_EQ(world.time.timeScale, 0.5f);
   EXPECT_FALSE(eng::AudioListener::pause());
   EXPECT_EQ(bus, (std::vector<std::string>{"opened GiveStars", "paid GiveStars", "closed completed"}));
@@ -230,11 +231,12 @@ TEST_F(Pacing, WithoutRemoteConfigTheFirstCountdownComesAfter42SecondsAndPays) {
   EXPECT_EQ(mediation().showingKind(), AdvertKind::Interstitial);
   EXPECT_EQ(Stars(), 300);
   EXPECT_FALSE(timer->_countdownWindow->activeSelf());
-  EXPECT_EQ(world.time.timeScale, 0);
+  EXPECT_TRUE(world.timeClaims().HeldBy("advert"));
   EXPECT_EQ(AdTimer::time, 45);
   Run(1);
   EXPECT_EQ(AdTimer::time, 45);  // time stands still while the advert shows
   mediation().Close();
+  EXPECT_FALSE(world.timeClaims().paused());
   EXPECT_EQ(world.time.timeScale, 0.5f);
   EXPECT_NE(ReadFile("analytics.jsonl").find("\"Interstitial\""), std::string::npos);
 }
