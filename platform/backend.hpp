@@ -12,6 +12,10 @@ class World;
 
 namespace platform {
 
+// The largest side of a window or a screenshot: past any display there is,
+// and an 8192x8192 frame is already 256 MiB of pixels.
+inline constexpr int kMaxScreenSide = 8192;
+
 // What a front end needs to start: the first scene, the seed, the window.
 // The command line (app/runner/options.hpp) extends it.
 struct LaunchOptions {

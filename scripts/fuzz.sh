@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in a clang build tree of their own and runs
-# each for a bounded time. Fails when a target crashes; the input that did it
+# each for a bounded time, with inputs up to 1 MiB (past the readers' depth
+# and key bounds) and a dictionary of JSON tokens (tests/fuzz/json.dict).
+# Fails when a target crashes; the input that did it
 # is kept under the work folder (copy it to tests/fuzz/regressions/<target>/).
 #
 #   scripts/fuzz.sh [--seconds S] [--jobs N] [target ...]
@@ -20,7 +22,7 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --seconds) SECONDS_EACH="$2"; shift 2 ;;
     --jobs) JOBS="$2"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) TARGETS+=("$1"); shift ;;
   esac
@@ -57,7 +59,7 @@ for t in "${TARGETS[@]}"; do
   # Leaks are left to the regression test under the sanitizer build: checking
   # after every input costs ten times the runs here.
   if ! "$BUILD/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
-      -max_len=16384 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
+      -max_len=1048576 -dict="$ROOT/tests/fuzz/json.dict" -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
       "$corpus" "${seeds[@]}" >"$WORK/$t/log.txt" 2>&1; then
     failed+=("$t")
     echo "fuzz_$t: CRASH; input kept in $crashes, log in $WORK/$t/log.txt"

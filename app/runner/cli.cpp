@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+#include "app/runner/headless.hpp"
 
 namespace eng {
 
@@ -15,12 +18,14 @@ Options:
   --help, -h            Show this text and exit.
   --headless            Run without a window or audio, at fixed frames of 0.02 s.
   --scene NAME          Scene to start in (default "Game").
-  --seed N              Seed of the game's random generator (default 1).
-  --frames N            Number of frames to run (in a window: then it closes).
-  --seconds S           Simulated seconds to run (S / 0.02 frames).
-                        --frames and --seconds exclude each other; without
-                        either a headless run lasts one frame.
-  --size WxH            Screen size in pixels (default 1280x720).
+  --seed N              Seed of the game's random generator, 0 to
+                        18446744073709551615 (default 1).
+  --frames N            Number of frames to run, at most 100000000 (in a
+                        window: then it closes).
+  --seconds S           Simulated seconds to run (S / 0.02 frames), at most
+                        2000000. --frames and --seconds exclude each other;
+                        without either a headless run lasts one frame.
+  --size WxH            Screen size in pixels, sides up to 8192 (default 1280x720).
   --input FILE          JSON input script (in a window too, each frame then one
                         0.02 s step), a list of timed events:
                         [{"t": 0.5, "type": "pointer_down", "world": [1, 2]},
@@ -58,7 +63,8 @@ loaded, 3 an output file could not be written.
 
 namespace {
 
-bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+template <class Int>
+bool ParseWhole(const std::string& s, Int lo, Int hi, Int& out) {
   if (s.empty()) return false;
   auto* b = s.data();
   auto* e = s.data() + s.size();
@@ -72,6 +78,14 @@ bool ParseFloat(const std::string& s, double& out) {
   out = std::strtod(s.c_str(), &end);
   return end == s.c_str() + s.size() && std::isfinite(out);
 }
+
+// One rule per option, and every broken rule reads the same way:
+//   --frames: "x" is not a run length from 0 to 100000000 frames (2000000 seconds)
+// --frames and --seconds measure one thing, so they share the bound and the words.
+const std::string kRunRule = "a run length from 0 to " + std::to_string(kMaxFrames) + " frames (" +
+                             std::to_string(kMaxFrames / kHeadlessFramesPerSecond) + " seconds)";
+const std::string kSeedRule = "a whole number from 0 to " + std::to_string(UINT64_MAX);
+const std::string kSizeRule = "WIDTHxHEIGHT with sides from 1 to " + std::to_string(platform::kMaxScreenSide) + ", for example 1280x720";
 
 }  // namespace
 
@@ -106,6 +120,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     auto flag = [&]() { return !inlineValue; };
+    auto broken = [&](const std::string& rule) { return fail(a + ": \"" + value + "\" is not " + rule); };
 
     if (a == "--help" || a == "-h") {
       r.help = true;
@@ -122,29 +137,30 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!need(value) || value.empty()) return fail("--scene needs a scene name");
       o.scene = value;
     } else if (a == "--seed") {
-      long long n = 0;
-      if (!need(value)) return fail("--seed needs a number");
-      if (!ParseInt(value, 0, INT64_MAX, n)) return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
-      o.seed = static_cast<uint64_t>(n);
+      uint64_t n = 0;
+      if (!need(value)) return fail("--seed needs " + kSeedRule);
+      if (!ParseWhole<uint64_t>(value, 0, UINT64_MAX, n)) return broken(kSeedRule);
+      o.seed = n;
     } else if (a == "--frames") {
       long long n = 0;
-      if (!need(value)) return fail("--frames needs a number");
-      if (!ParseInt(value, 0, 100000000, n)) return fail("--frames: \"" + value + "\" is not a whole number of 0 or more");
+      if (!need(value)) return fail("--frames needs " + kRunRule);
+      if (!ParseWhole<long long>(value, 0, kMaxFrames, n)) return broken(kRunRule);
       o.frames = static_cast<int>(n);
     } else if (a == "--seconds") {
       double s = 0;
-      if (!need(value)) return fail("--seconds needs a number");
-      if (!ParseFloat(value, s) || s < 0) return fail("--seconds: \"" + value + "\" is not a number of 0 or more");
+      if (!need(value)) return fail("--seconds needs " + kRunRule);
+      // Checked as the frames it makes, so a huge or tiny value cannot wrap or vanish on the way.
+      if (!ParseFloat(value, s) || FramesForSeconds(s) < 0) return broken(kRunRule);
       o.seconds = static_cast<float>(s);
     } else if (a == "--size") {
-      if (!need(value)) return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
+      if (!need(value)) return fail("--size needs " + kSizeRule);
       auto x = value.find_first_of("xX");
-      long long w = 0, h = 0;
-      if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, 16384, w) ||
-          !ParseInt(value.substr(x + 1), 1, 16384, h))
-        return fail("--size: \"" + value + "\" is not WIDTHxHEIGHT with sides from 1 to 16384, for example 1280x720");
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseWhole(value.substr(0, x), 1, platform::kMaxScreenSide, w) ||
+          !ParseWhole(value.substr(x + 1), 1, platform::kMaxScreenSide, h))
+        return broken(kSizeRule);
+      o.width = w;
+      o.height = h;
       o.sizeGiven = true;
     } else if (a == "--input") {
       if (!need(value) || value.empty()) return fail("--input needs a file name");

@@ -1,5 +1,6 @@
 #include "app/runner/headless.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -52,7 +53,7 @@ int RunHeadless(World& world, const AppOptions& options) {
 
   int frames = 1;
   if (options.frames) frames = *options.frames;
-  else if (options.seconds) frames = static_cast<int>(std::lround(*options.seconds / kHeadlessFrameSeconds));
+  else if (options.seconds) frames = static_cast<int>(std::max(0LL, FramesForSeconds(*options.seconds)));
 
   world.time.fixedDeltaTime = kHeadlessFrameSeconds;
   world.random.Seed(options.seed);

@@ -24,6 +24,14 @@ void SetupWorld(World& world, const AppOptions& options);
 int RunHeadless(World& world, const AppOptions& options);
 
 constexpr float kHeadlessFrameSeconds = 0.02f;
+constexpr int kHeadlessFramesPerSecond = 50;
+
+// The frames a run of `seconds` lasts, or -1 past kMaxFrames (or not a
+// number of 0 or more): a huge value must neither wrap nor round to nothing.
+inline long long FramesForSeconds(double seconds) {
+  if (!(seconds >= 0) || seconds * kHeadlessFramesPerSecond >= kMaxFrames + 0.5) return -1;
+  return static_cast<long long>(seconds * kHeadlessFramesPerSecond + 0.5);
+}
 
 // A windowed run with --input or --frames plays like a headless one: the
 // front end feeds the script frame by frame, each frame one headless step,

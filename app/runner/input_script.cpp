@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/camera/camera.hpp"
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -160,19 +161,17 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
 }
 
 bool InputScript::ParseText(const std::string& text, InputScript& out, std::string& error) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
+  Json j;
+  if (!ParseJsonBounded(text, "the script", j, error)) return false;
   return Parse(j, out, error);
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
   std::string text;
-  if (!UserData::ReadFile(path, text)) {
-    error = path + ": cannot read the file";
-    return false;
+  switch (ReadFileBounded(path, text, error)) {
+    case ReadResult::Missing: error = path + ": no such file"; return false;
+    case ReadResult::Failed: return false;
+    case ReadResult::Ok: break;
   }
   if (!ParseText(text, out, error)) {
     error = path + ": " + error;

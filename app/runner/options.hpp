@@ -11,6 +11,10 @@
 
 namespace eng {
 
+// The longest headless run, in frames (about 23 days of play); --seconds
+// converts to frames and meets the same bound.
+inline constexpr long long kMaxFrames = 100000000;
+
 // The scene, seed and window come from the front end's launch options.
 struct AppOptions : platform::LaunchOptions {
   bool headless = false;

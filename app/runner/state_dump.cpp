@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/prefs.hpp"
-#include "engine/services/user_data.hpp"
+#include "engine/services/atomic_file.hpp"
 
 #include "engine/ui/rect_transform.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -103,8 +103,10 @@ void RegisterDumpSection(const std::string& key, std::function<Json(World&)> sec
 bool WriteStateDump(World& world, const std::string& path, std::string* error) {
   // Log lines may carry any bytes; replace what is not UTF-8 rather than fail.
   std::string text = DumpState(world).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-  if (!UserData::WriteFileAtomic(path, text, error)) return false;
-  return true;
+  std::string why;
+  if (WriteFileAtomically(path, text, why)) return true;
+  if (error) *error = why;
+  return false;
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 #include "engine/content/loader.hpp"
 #include "engine/content/template.hpp"
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -412,10 +413,9 @@ std::shared_ptr<Template> Template::Find(const std::string& name) { return conte
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& file,
                                           std::vector<std::string>& errors) {
   Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number too large
-    errors.push_back(file + ": malformed JSON: " + e.what());
+  std::string error;
+  if (!ParseJsonBounded(text, file, j, error)) {
+    errors.push_back(error);
     return nullptr;
   }
   return content::TemplateFromJson(j, file, errors);

@@ -1,9 +1,8 @@
 #include "engine/content/loader.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::content_detail {
@@ -24,22 +23,12 @@ std::string Join(const std::vector<std::string>& v, const char* sep) {
 }  // namespace
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str());
-  } catch (const Json::exception& e) {
-    // The library's message carries the line and column. Not only parse_error:
-    // a number too large for a double is an out_of_range error.
-    error = std::string("malformed JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  // Callers name the file themselves; the bound and the parser's message follow.
+  ReadResult r = ReadJsonFileBounded(path, out, error);
+  if (r == ReadResult::Ok) return true;
+  if (r == ReadResult::Missing) error = "cannot be read";
+  else if (error.rfind(path + ": ", 0) == 0) error.erase(0, path.size() + 2);
+  return false;
 }
 
 std::string Builder::Where() const {

@@ -8,3 +8,5 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/json_map.hpp"

@@ -24,13 +24,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_map.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/value.hpp"
 
 namespace eng {
 
-using Json = nlohmann::ordered_json;
+// Members keep their order; large objects look keys up by hash (json_map.hpp).
+using Json = nlohmann::basic_json<IndexedMap>;
 
 class Object;
 class Component;

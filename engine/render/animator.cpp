@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite.hpp"
@@ -199,9 +200,14 @@ std::shared_ptr<AnimatorController> AnimatorController::Find(const std::string& 
     if (auto it = Cache().find(name); it != Cache().end()) return it->second;
   }
   std::string path = ContentDir() + "/animations/" + name + ".json";
-  std::ifstream in(path);
-  if (!in) return nullptr;
-  Json j = Json::parse(in, nullptr, false, true);
+  std::string text, error;
+  ReadResult read = ReadFileBounded(path, text, error);
+  if (read == ReadResult::Missing) return nullptr;
+  if (read == ReadResult::Failed || !CheckJsonBounds(text, path, error)) {
+    Log::Error(error);
+    return nullptr;
+  }
+  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (j.is_discarded()) {
     Log::Error(path + ": not valid JSON");
     return nullptr;

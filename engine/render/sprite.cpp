@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng {
@@ -93,12 +94,16 @@ std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::string path = ContentDir() + "/sprites/" + name + ".svg";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;  // callers report a missing name in their own words
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string err;
-  auto s = FromSvg(name, ss.str(), &err);
+  std::string text, err;
+  // A sprite is a few kilobytes; a megabyte is already a mistake.
+  ReadLimits limits;
+  limits.maxBytes = 1u << 20;
+  switch (ReadFileBounded(path, text, err, limits)) {
+    case ReadResult::Missing: return nullptr;  // callers report a missing name in their own words
+    case ReadResult::Failed: Log::Error(err); return nullptr;
+    case ReadResult::Ok: break;
+  }
+  auto s = FromSvg(name, text, &err);
   if (!s) {
     Log::Error(path + ": " + err);
     return nullptr;

@@ -1,12 +1,16 @@
 #pragma once
 // Key-value preferences (int, float, string) kept in "prefs.json" in the user
 // data folder. Loaded on first use; Save() writes the file atomically (the
-// executable saves on exit). A missing or unreadable file counts as empty,
-// with a warning in the log for a corrupt one.
+// executable saves on exit). A missing file counts as empty. A damaged one
+// (cut short, a value out of range, past the reading bounds) keeps every
+// value that can be read; the file as it was is kept aside as
+// prefs.json.corrupt-<n> and the log names each problem.
 //
 // A key holds one kind: reading it as another kind gives the default, as a
 // float key read with GetInt does.
 #include <string>
+
+#include "engine/services/atomic_file.hpp"
 
 namespace eng {
 
@@ -27,6 +31,8 @@ class PlayerPrefs {
   // Drops the in-memory copy without saving: the next call loads the file
   // again (tests; a change of the data folder).
   static void ResetForTests();
+  // Makes the following saves fail in the given way (tests only).
+  static void SetWriteFaultForTests(WriteFault fault);
   // The file the preferences live in.
   static std::string FilePath();
   // Every key and value as the JSON text a save would write (the headless dump).

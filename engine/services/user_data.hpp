@@ -1,5 +1,7 @@
 #pragma once
 // The application's persistent data folder (preferences, the save file).
+// Files there are written with WriteFileAtomically (atomic_file.hpp) and read
+// with ReadFileBounded (engine/core/bounded_read.hpp).
 //
 // Where it is, first match wins:
 //   1. the --data-dir DIR command-line option (SetOverride),
@@ -20,10 +22,6 @@ class UserData {
   static void SetOverride(const std::string& dir);
   // The folder the rules above select, without creating it.
   static std::string Resolve();
-  // Writes `text` to `path` through a temporary file, fsync and rename, so a
-  // crash leaves either the old or the new file, never half of one.
-  static bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
-  static bool ReadFile(const std::string& path, std::string& out);
 };
 
 // The persistent data folder under the name behaviours know it by.

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/sprite.hpp"
@@ -77,14 +78,13 @@ std::shared_ptr<SoundObject> SoundObject::Find(const std::string& name) {
 
   std::shared_ptr<SoundObject> found;
   const std::string file = eng::ContentDir() + "/sound_objects/" + name + ".json";
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    eng::Json j = eng::Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) eng::Log::Error(file + ": not valid JSON");
-    else found = FromJson(name, j, file);
+  eng::Json j;
+  std::string error;
+  eng::ReadResult read = eng::ReadJsonFileBounded(file, j, error);
+  if (read == eng::ReadResult::Failed) {
+    eng::Log::Error(error);
+  } else if (read == eng::ReadResult::Ok) {
+    found = FromJson(name, j, file);
   } else if (auto clip = eng::AudioClip::Find(name)) {
     // The common case needs no file: one clip at full volume, flat.
     found = std::make_shared<SoundObject>();

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
@@ -18,7 +19,7 @@ struct StoreState {
   std::vector<std::pair<std::string, std::string>> data;  // insertion order is the file's order
   std::unordered_map<std::string, size_t> index;
   eng::VoidEvent loaded, saved, changed;
-  WriteFault fault = WriteFault::None;
+  eng::WriteFault fault = eng::WriteFault::None;
 
   void Clear() {
     data.clear();
@@ -52,9 +53,16 @@ void ResetEvent(eng::VoidEvent& e) {
 
 // Members that are not strings are not ours, but a hand-edited file may
 // hold {"stars": 5}; keeping their JSON text reads them as meant.
-bool ParseFile(const std::string& text, std::vector<std::pair<std::string, std::string>>& out) {
-  eng::Json j = eng::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) return false;
+bool ParseFile(const std::string& path, std::vector<std::pair<std::string, std::string>>& out, bool& exists,
+               std::string& error) {
+  eng::Json j;
+  eng::ReadResult r = eng::ReadJsonFileBounded(path, j, error);
+  exists = r != eng::ReadResult::Missing;
+  if (r != eng::ReadResult::Ok) return false;
+  if (!j.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
   out.clear();
   for (auto& [k, v] : j.items()) {
     if (v.is_string()) out.emplace_back(k, v.get<std::string>());
@@ -96,23 +104,23 @@ void SaveAndLoad::Save() {
   for (auto& [k, v] : s.data) obj[k] = v;
   std::string text = obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
   std::string error;
-  if (!WriteFileAtomically(s.path, text, error, s.fault)) {
+  if (!eng::WriteFileAtomically(s.path, text, error, s.fault)) {
     // The previous file is still whole; the values stay in memory for the next save.
-    eng::Log::Error("Game not saved to " + s.path + ": " + error);
+    eng::Log::Error("Game not saved: " + error);
     return;
   }
-  eng::Log::Info(text);
+  // The whole save on every star would drown the log; it is there when debugging.
+  eng::Log::Debug(text);
   s.saved.Invoke();
   eng::Log::Info("Game saved!");
 }
 
 bool SaveAndLoad::Load() {
   auto& s = Ensure();
-  std::string text;
   bool exists = false;
-  bool read = ReadWholeFile(s.path, text, exists);
+  std::string error;
   std::vector<std::pair<std::string, std::string>> parsed;
-  if (read && ParseFile(text, parsed)) {
+  if (ParseFile(s.path, parsed, exists, error)) {
     s.Clear();
     for (auto& [k, v] : parsed) {
       s.index[k] = s.data.size();
@@ -124,9 +132,9 @@ bool SaveAndLoad::Load() {
   }
   if (exists) {
     // Moved before the first save can replace it: the player's data may still be recoverable.
-    std::string kept = KeepAside(s.path);
-    if (kept.empty()) eng::Log::Error("Save file " + s.path + " is damaged and could not be moved aside");
-    else eng::Log::Warning("Save file " + s.path + " is damaged; kept it as " + kept);
+    std::string kept = eng::KeepAside(s.path);
+    if (kept.empty()) eng::Log::Error("Save file damaged (" + error + ") and could not be moved aside");
+    else eng::Log::Warning("Save file damaged (" + error + "); kept it as " + kept);
   }
   eng::Log::Info("Save file not found!");
   s.Clear();
@@ -151,12 +159,12 @@ void SaveAndLoad::ResetForTests(const std::string& folder) {
   s.folderOverride = folder;
   s.path.clear();
   s.Clear();
-  s.fault = WriteFault::None;
+  s.fault = eng::WriteFault::None;
   ResetEvent(s.loaded);
   ResetEvent(s.saved);
   ResetEvent(s.changed);
 }
 
-void SaveAndLoad::SetWriteFaultForTests(WriteFault fault) { Raw().fault = fault; }
+void SaveAndLoad::SetWriteFaultForTests(eng::WriteFault fault) { Raw().fault = fault; }
 
 }  // namespace game

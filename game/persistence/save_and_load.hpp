@@ -14,7 +14,8 @@
 // A file that is not JSON, or a value that does not read as the asked type,
 // counts as missing: the game keeps running on defaults. A damaged file is
 // first moved aside (data.json.corrupt-<n>) so nothing of the player's is
-// overwritten without a trace. Saving goes through a temporary file and a
+// overwritten without a trace; so is a file past the reading bounds (size,
+// nesting, number of keys: engine/core/bounded_read.hpp). Saving goes through a temporary file and a
 // rename, so a crash or a full disk never leaves a broken data.json.
 #include <cmath>
 #include <cstdint>
@@ -27,7 +28,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/reflect.hpp"
-#include "game/persistence/atomic_file.hpp"
+#include "engine/services/atomic_file.hpp"
 #include "game/persistence/save_keys.hpp"
 
 namespace game {
@@ -169,7 +170,7 @@ class SaveAndLoad {
   // An empty folder goes back to the engine's user data folder.
   static void ResetForTests(const std::string& folder);
   // Makes the following saves fail in the given way (tests only).
-  static void SetWriteFaultForTests(WriteFault fault);
+  static void SetWriteFaultForTests(eng::WriteFault fault);
 
  private:
   template <class T>

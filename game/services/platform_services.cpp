@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/content/template.hpp"
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/service_options.hpp"
@@ -59,13 +60,18 @@ RemoteConfigService*& RemotePtr() {
 
 // An object of JSON numbers and strings; anything else in the file is named and left out.
 eng::Json ReadConfigFile(const std::string& path, bool mustExist) {
-  std::string text;
-  if (!eng::UserData::ReadFile(path, text)) {
-    if (mustExist) eng::Log::Warning("Remote config: cannot read " + path);
-    return eng::Json::object();
+  eng::Json j;
+  std::string error;
+  switch (eng::ReadJsonFileBounded(path, j, error)) {
+    case eng::ReadResult::Missing:
+      if (mustExist) eng::Log::Warning("Remote config: cannot read " + path);
+      return eng::Json::object();
+    case eng::ReadResult::Failed:
+      eng::Log::Error("Remote config: " + error);
+      return eng::Json::object();
+    case eng::ReadResult::Ok: break;
   }
-  eng::Json j = eng::Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  if (!j.is_object()) {
     eng::Log::Error("Remote config: " + path + ": expected a JSON object of keys and values");
     return eng::Json::object();
   }

@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
@@ -21,6 +22,8 @@
 
 #include <box2d/box2d.h>
 #include "engine/render/interpolation.hpp"
+#include "engine/core/bounded_read.hpp"
+#include "engine/services/atomic_file.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
@@ -99,18 +102,35 @@ int MouseButton(Uint8 b) {
 struct WindowMemory {
   static std::string Path() { return eng::UserData::PathFor("window.json"); }
   static bool Load(int& w, int& h) {
-    std::string text;
-    if (!eng::UserData::ReadFile(Path(), text)) return false;
-    int a = 0, b = 0;
-    if (std::sscanf(text.c_str(), "{\"width\": %d, \"height\": %d}", &a, &b) == 2 && a >= 320 && b >= 240 && a < 16384 && b < 16384) {
-      w = a;
-      h = b;
-      return true;
+    eng::Json j;
+    std::string error;
+    eng::ReadLimits limits;
+    limits.maxBytes = 4096;
+    eng::ReadResult r = eng::ReadJsonFileBounded(Path(), j, error, limits);
+    if (r == eng::ReadResult::Missing) return false;
+    if (r == eng::ReadResult::Failed) {
+      Log::Warning("window size not restored: " + error);
+      return false;
     }
-    return false;
+    const eng::Json* jw = j.is_object() && j.contains("width") ? &j["width"] : nullptr;
+    const eng::Json* jh = j.is_object() && j.contains("height") ? &j["height"] : nullptr;
+    auto side = [](const eng::Json* v, int lo) {
+      return v && v->is_number_integer() && v->get<long long>() >= lo && v->get<long long>() <= kMaxScreenSide;
+    };
+    if (!side(jw, 320) || !side(jh, 240)) {
+      Log::Warning("window size not restored: " + Path() + ": expected {\"width\": 320 to " +
+                   std::to_string(kMaxScreenSide) + ", \"height\": 240 to " + std::to_string(kMaxScreenSide) +
+                   "}");
+      return false;
+    }
+    w = jw->get<int>();
+    h = jh->get<int>();
+    return true;
   }
   static void Save(int w, int h) {
-    eng::UserData::WriteFileAtomic(Path(), "{\"width\": " + std::to_string(w) + ", \"height\": " + std::to_string(h) + "}\n");
+    std::string error;
+    if (!eng::WriteFileAtomically(Path(), "{\"width\": " + std::to_string(w) + ", \"height\": " + std::to_string(h) + "}\n", error))
+      Log::Warning("window size not saved: " + error);
   }
 };
 
@@ -186,15 +206,21 @@ std::string NextScreenshotPath() {
     char name[64];
     std::snprintf(name, sizeof name, "screenshot-%04d.png", i);
     std::string p = eng::UserData::PathFor(name);
-    if (!std::ifstream(p).good()) return p;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) return p;  // asked, not opened: a pipe there would block
   }
   return eng::UserData::PathFor("screenshot.png");
 }
 
-bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path) {
+bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path, std::string& error) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!s) {
+    error = std::string("no memory for the pixels: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+  if (!ok) error = std::string("cannot read the frame back: ") + SDL_GetError();
+  else if (!(ok = IMG_SavePNG(s, path.c_str()) == 0)) error = IMG_GetError();
   SDL_FreeSurface(s);
   return ok;
 }
@@ -202,8 +228,9 @@ bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path) {
 }  // namespace
 
 bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height) {
-  if (width <= 0 || height <= 0) {
-    Log::Error("screenshot: bad size " + std::to_string(width) + "x" + std::to_string(height));
+  if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) {
+    Log::Error("screenshot: " + std::to_string(width) + "x" + std::to_string(height) + " is not a size from 1x1 to " +
+               std::to_string(kMaxScreenSide) + "x" + std::to_string(kMaxScreenSide));
     return false;
   }
   // No window: a software renderer drawing into a plain surface works on any
@@ -426,11 +453,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (k == SDLK_F12 && !e.key.repeat) {
               std::string path = NextScreenshotPath();
               painter.DrawFrame(world, pw, ph);
-              if (SaveRendererPng(renderer, pw, ph, path)) {
+              std::string why;
+              if (SaveRendererPng(renderer, pw, ph, path, why)) {
                 Log::Info("screenshot saved to " + path);
                 toast = "Screenshot saved";
               } else {
-                Log::Error("screenshot failed: " + path);
+                Log::Error("screenshot not saved to " + path + ": " + why);
                 toast = "Screenshot failed";
               }
               toastUntil = Seconds() + 2.0;

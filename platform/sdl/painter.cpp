@@ -6,7 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
@@ -26,7 +27,10 @@ SDL_Color ToSdl(Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-bool FileExists(const std::string& p) { return std::ifstream(p).good(); }
+bool FileExists(const std::string& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
 
 // Sizes are rounded up so that small zoom changes reuse the same raster.
 int Bucket(float px) {
@@ -106,15 +110,22 @@ Painter::~Painter() {
 }
 
 SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhouette) {
-  pw = Bucket(static_cast<float>(pw));
-  ph = Bucket(static_cast<float>(ph));
+  // Never finer than the view can show: a sprite blown up past the screen is
+  // rasterised at the screen's size and stretched, not at its own.
+  const int finest = Bucket(static_cast<float>(std::max({worldView_.w, worldView_.h, 64})));
+  pw = std::min(Bucket(static_cast<float>(pw)), finest);
+  ph = std::min(Bucket(static_cast<float>(ph)), finest);
   auto key = std::make_tuple(&s, pw, ph, silhouette);
   if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-  if (sprites_.size() > 600) {  // a long zoom session must not hoard rasters
+  const size_t bytes = static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
+  // A long zoom session must not hoard rasters: a count and a byte budget.
+  if (sprites_.size() > 600 || spriteBytes_ + bytes > (size_t{256} << 20)) {
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
+    spriteBytes_ = 0;
     opaque_.clear();
   }
+  spriteBytes_ += bytes;
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
@@ -238,6 +249,61 @@ void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
 
+// The software renderer turns a copy through a temporary image as large as
+// the whole destination, so a sprite blown up far past the screen would ask
+// for gigabytes. Whatever is larger than the view is cut to the part that
+// can be seen before it is drawn, and whatever lies outside is skipped.
+void Painter::DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip) {
+  const float vw = static_cast<float>(worldView_.w), vh = static_cast<float>(worldView_.h);
+  if (!(w > 0 && h > 0) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(angle)) return;
+  const float reach = 0.5f * std::hypot(w, h);
+  if (c.x + reach < 0 || c.x - reach > vw || c.y + reach < 0 || c.y - reach > vh) return;
+  if (w <= vw && h <= vh) {
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
+  // The view's corners in the rectangle's own frame (turned back about its centre).
+  const float rad = angle * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+  float x0 = w / 2, x1 = -w / 2, y0 = h / 2, y1 = -h / 2;
+  for (SDL_FPoint p : {SDL_FPoint{0, 0}, SDL_FPoint{vw, 0}, SDL_FPoint{vw, vh}, SDL_FPoint{0, vh}}) {
+    float dx = p.x - c.x, dy = p.y - c.y;
+    float lx = dx * cs + dy * sn, ly = -dx * sn + dy * cs;
+    x0 = std::min(x0, lx);
+    x1 = std::max(x1, lx);
+    y0 = std::min(y0, ly);
+    y1 = std::max(y1, ly);
+  }
+  // A pixel of margin: the rasteriser leaves out pixels on a triangle's far edges.
+  x0 = std::max(x0 - 2, -w / 2);
+  x1 = std::min(x1 + 2, w / 2);
+  y0 = std::max(y0 - 2, -h / 2);
+  y1 = std::min(y1 + 2, h / 2);
+  if (x0 >= x1 || y0 >= y1) return;
+  int tw = 1, th = 1;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect whole{0, 0, tw, th};
+  const SDL_Rect& s = src ? *src : whole;
+  auto uv = [&](float lx, float ly) {
+    float fx = (lx + w / 2) / w, fy = (ly + h / 2) / h;
+    if (flip & SDL_FLIP_HORIZONTAL) fx = 1 - fx;
+    if (flip & SDL_FLIP_VERTICAL) fy = 1 - fy;
+    return SDL_FPoint{(s.x + fx * s.w) / tw, (s.y + fy * s.h) / th};
+  };
+  auto screen = [&](float lx, float ly) { return SDL_FPoint{c.x + lx * cs - ly * sn, c.y + lx * sn + ly * cs}; };
+  SDL_FPoint p[4] = {screen(x0, y0), screen(x1, y0), screen(x1, y1), screen(x0, y1)};
+  SDL_FPoint t[4] = {uv(x0, y0), uv(x1, y0), uv(x1, y1), uv(x0, y1)};
+  // Vertex colours carry the tint here; the texture's own would apply it twice.
+  Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+  SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+  SDL_GetTextureAlphaMod(tex, &ma);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  Quad(tex, p, t, {mr, mg, mb, ma});
+  SDL_SetTextureColorMod(tex, mr, mg, mb);
+  SDL_SetTextureAlphaMod(tex, ma);
+}
+
 void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   const Sprite& s = *sr.sprite;
   auto& t = sr.transform();
@@ -300,8 +366,9 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
         SDL_RenderCopyF(r_, tex, src, &dst);
       }
     } else {
+      // Turned or flipped: DrawTurned cuts a sprite larger than the screen to what shows.
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      DrawTurned(tex, src, c, w, h, angle, flip);
     }
     if (glowTex) {
       // The sprite's shape again in the glow colour, laid over it.
@@ -380,9 +447,7 @@ void Painter::DrawParticles(const View& v, ParticleSystem& ps) {
     SDL_Color c = ToSdl(p.color);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_FPoint at = v.ToScreen(ps.ToWorld(p.position));
-    SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
-    SDL_RenderCopyExF(r_, tex, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+    DrawTurned(tex, nullptr, v.ToScreen(ps.ToWorld(p.position)), px, px, -p.rotation, SDL_FLIP_NONE);
     ++stats_.particles;
   }
 }

@@ -66,6 +66,7 @@ class Painter {
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th);
 
+  void DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip);
   void DrawSprite(const View& v, eng::SpriteRenderer& sr);
   void DrawLine(const View& v, eng::LineRenderer& lr);
   void DrawParticles(const View& v, eng::ParticleSystem& ps);
@@ -78,6 +79,7 @@ class Painter {
 
   SDL_Renderer* r_;
   std::map<std::tuple<const eng::Sprite*, int, int, bool>, SDL_Texture*> sprites_;
+  size_t spriteBytes_ = 0;  // pixels held by sprites_
   // Rasters without a see-through pixel: drawn at full alpha they need no blending.
   std::set<const SDL_Texture*> opaque_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/camera/camera.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
@@ -106,6 +107,43 @@ TEST(Screenshot, HeadlessPngShowsGroundBodyAndLatinAndCyrillicText) {
     EXPECT_GT(ink, 60) << (box ? "Cyrillic" : "Latin");
     EXPECT_LT(ink, 140 * 36 / 2) << (box ? "Cyrillic" : "Latin");
   }
+}
+
+TEST(Screenshot, SizePastAnyDisplayIsRefused) {
+  World w;
+  auto path = (std::filesystem::temp_directory_path() / "ragbox_huge_test.png").string();
+  Log::Clear();
+  EXPECT_FALSE(platform::RenderScreenshot(w, path, 16384, 16384));
+  EXPECT_TRUE(Log::Contains("screenshot: 16384x16384 is not a size from 1x1 to 8192x8192"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A turned sprite far larger than the view is cut to what can be seen: the
+// renderer used to build a temporary image the size of the whole sprite on
+// screen (here about 10^11 pixels) and the process was killed.
+TEST(Screenshot, HugeTurnedSpriteDrawsOnlyWhatCanBeSeen) {
+  World w;
+  auto* camObj = w.CreateObject("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  auto* o = w.CreateObject("Huge");
+  o->transform().SetLocalScale(Vec3(20000, 20000, 1));
+  o->transform().SetLocalRotation(30);
+  auto* sr = o->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Find("square");
+  sr->color = {1, 0, 0, 1};
+  auto* far = w.CreateObject("FarAway");  // huge as well, but nowhere near the view
+  far->transform().SetPosition(Vec3(1e7f, 0, 0));
+  far->transform().SetLocalScale(Vec3(1e5f, 1e5f, 1));
+  far->transform().SetLocalRotation(45);
+  far->AddComponent<SpriteRenderer>()->sprite = Sprite::Find("square");
+  w.Step();
+  auto path = (std::filesystem::temp_directory_path() / "ragbox_huge_sprite_test.png").string();
+  ASSERT_TRUE(platform::RenderScreenshot(w, path, 200, 150));
+  Pixels px(path);
+  ASSERT_TRUE(px.s);
+  for (auto [x, y] : {std::pair{0, 0}, {199, 0}, {100, 75}, {0, 149}, {199, 149}})
+    EXPECT_TRUE(Near(px.At(x, y), "#ff0000")) << x << "," << y;
 }
 
 // A main camera at the origin, and the plain square sprite to draw with.

@@ -1,6 +1,9 @@
 #include "tests/soak/monkey.hpp"
 
 #include <cmath>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -9,6 +12,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/content/content.hpp"
 #include "engine/content/template.hpp"
+#include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -38,8 +42,8 @@ bool Finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 class Monkey {
  public:
-  Monkey(eng::World& world, uint64_t seed, SoakReport& report)
-      : world_(world), rng_(seed), report_(report), input_(*eng::InputSystem::Of(world)) {}
+  Monkey(eng::World& world, const SoakOptions& options, SoakReport& report)
+      : world_(world), rng_(options.seed), report_(report), input_(*eng::InputSystem::Of(world)), fillTo_(options.items) {}
 
   // What the scene offers to press, read once it has started.
   bool Survey() {
@@ -48,6 +52,12 @@ class Monkey {
     auto* mode = world_.FindFirst<game::Mode>();
     auto* tabs = world_.FindFirst<game::TabButtonsController>();
     if (!spawner_ || !cap || !mode || !tabs || !mode->parentButtons || !tabs->tabsHolder) return false;
+    if (fillTo_ > 0) {
+      // A spawn at the cap removes one item, so the cap sits one above what the sandbox holds.
+      cap->mobileCount = fillTo_ + 1;
+      // Random taps land on the bin now and then; a full sandbox stays full.
+      if (eng::Object* bin = world_.FindByPath("Canvas/DeleteButton")) bin->SetActive(false);
+    }
     report_.cap = cap->mobileCount;
     spawner_->createEvent.AddListener([this](eng::Vec2) { ++report_.spawned; });
     for (auto* t : mode->parentButtons->children()) toolPaths_.push_back(eng::PathOf(&t->gameObject()));
@@ -143,10 +153,12 @@ class Monkey {
   }
 
   void Choose() {
-    // Weights of the kinds of action, as a restless player mixes them.
-    static const std::vector<std::pair<const char*, int>> kinds = {
+    // Weights of the kinds of action, as a restless player mixes them. A run
+    // with a lifted cap keeps its sandbox full: no clear-all.
+    const int clearAll = fillTo_ > 0 ? 0 : 2;
+    const std::vector<std::pair<const char*, int>> kinds = {
         {"select item", 15}, {"tap", 25}, {"drag", 14}, {"fling", 10}, {"tool", 8},   {"freeze", 6},
-        {"activate", 4},     {"erase", 6}, {"clear all", 2}, {"zoom", 6}, {"pinch", 2}, {"pan", 5},
+        {"activate", 4},     {"erase", 6}, {"clear all", clearAll}, {"zoom", 6}, {"pinch", 2}, {"pan", 5},
         {"camera lock", 1},  {"spawn burst", 5}, {"idle", 8}};
     int total = 0;
     for (auto& k : kinds) total += k.second;
@@ -158,6 +170,15 @@ class Monkey {
         break;
       }
       r -= k.second;
+    }
+    // Filling up: spawn bursts, zoomed out far enough to find free spots, until the sandbox is full.
+    if (fillTo_ > 0 && !full_) {
+      if (game::CheckCharactersCount::CountedItems(world_).size() >= static_cast<size_t>(fillTo_)) {
+        full_ = true;
+      } else {
+        kind = Int(0, 3) == 0 ? "pan" : "spawn burst";
+        if (Cam() && Cam()->orthographicSize < 25) Key(eng::KeyCode::Minus);
+      }
     }
     ++report_.actions[kind];
     std::string k = kind;
@@ -229,7 +250,19 @@ class Monkey {
   std::vector<std::string> toolPaths_;
   std::vector<Page> pages_;
   std::deque<Step> steps_;
+  int fillTo_ = 0;
+  bool full_ = false;
 };
+
+// Resident memory now, from /proc (0 where there is none).
+double RssMiB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return n == 2 ? resident * (static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20)) : 0;
+}
 
 void Fail(SoakReport& r, const std::string& what) {
   if (r.failures.size() < kMaxFailures) r.failures.push_back(what);
@@ -258,14 +291,13 @@ void CheckWorld(eng::World& world, SoakReport& r) {
 void CheckSaveFile(const std::string& dataDir, SoakReport& r) {
   game::SaveAndLoad::Save();
   game::SaveAndLoad::ResetForTests(dataDir);
-  std::string text;
-  bool exists = false;
-  if (!game::ReadWholeFile(game::SaveAndLoad::path(), text, exists)) {
-    Fail(r, "data.json cannot be read after the run");
+  eng::Json j;
+  std::string error;
+  if (eng::ReadJsonFileBounded(game::SaveAndLoad::path(), j, error) != eng::ReadResult::Ok) {
+    Fail(r, "data.json cannot be read after the run: " + error);
     return;
   }
-  eng::Json j = eng::Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) Fail(r, "data.json is not a JSON object after the run: " + text.substr(0, 200));
+  if (!j.is_object()) Fail(r, "data.json is not a JSON object after the run: " + j.dump().substr(0, 200));
   else if (!game::SaveAndLoad::Load()) Fail(r, "the save store does not load data.json after the run");
   if (!eng::PlayerPrefs::Save()) Fail(r, "prefs.json cannot be saved after the run");
 }
@@ -292,7 +324,7 @@ SoakReport RunSoak(const SoakOptions& options, const std::string& dataDir) {
       // The stars balance is stored from the first start on, so the run has a save file to keep whole.
       (void)game::SaveAndLoad::Get<int>(std::string(game::keys::kStars), 0);
       world.Step(2);
-      Monkey monkey(world, options.seed, report);
+      Monkey monkey(world, options, report);
       if (!monkey.Survey()) {
         Fail(report, "the scene \"Game\" has no item bar, tool bar or spawner to play with");
       } else {
@@ -302,11 +334,22 @@ SoakReport RunSoak(const SoakOptions& options, const std::string& dataDir) {
           monkey.Feed();
           world.Frame(kFrame);
           ++report.frames;
-          if (f % options.checkEveryFrames == 0) CheckWorld(world, report);
+          if (f % options.checkEveryFrames == 0) {
+            CheckWorld(world, report);
+            size_t counted = game::CheckCharactersCount::CountedItems(world).size();
+            if (options.items > 0 && report.fullAtFrame < 0 && counted >= static_cast<size_t>(options.items)) {
+              report.fullAtFrame = f;
+              report.leastCountedWhenFull = counted;
+            }
+            if (report.fullAtFrame >= 0) report.leastCountedWhenFull = std::min(report.leastCountedWhenFull, counted);
+            double rss = RssMiB();
+            if (f < frames / 3) report.peakRssFirstMiB = std::max(report.peakRssFirstMiB, rss);
+            if (f >= frames - frames / 3) report.peakRssLastMiB = std::max(report.peakRssLastMiB, rss);
+          }
           if (options.verbose && (f + 1) % perMinute == 0)
-            std::fprintf(stderr, "soak: minute %d: %zu objects, %zu counted items, %d spawned\n", (f + 1) / perMinute,
-                         world.Objects().size(), game::CheckCharactersCount::CountedItems(world).size(),
-                         report.spawned);
+            std::fprintf(stderr, "soak: minute %d: %zu objects, %zu counted items, %d spawned, %.0f MiB resident\n",
+                         (f + 1) / perMinute, world.Objects().size(),
+                         game::CheckCharactersCount::CountedItems(world).size(), report.spawned, RssMiB());
         }
         if (report.failures.empty()) CheckWorld(world, report);
       }

@@ -18,6 +18,10 @@ struct SoakOptions {
   double minutes = 1;        // simulated
   int checkEveryFrames = 25; // how often the world is checked during the run
   bool verbose = false;      // a progress line every simulated minute on stderr
+  // 0: the scene's own item cap, and now and then a clear-all. Above 0: the
+  // cap is lifted to this many, the monkey fills the sandbox up to it first
+  // and never clears it, so the whole run plays with a full sandbox.
+  int items = 0;
 };
 
 struct SoakReport {
@@ -29,6 +33,11 @@ struct SoakReport {
   size_t peakCounted = 0;             // items counting toward the cap at the busiest check
   int cap = 0;                        // the scene's item cap
   int spawned = 0;                    // items the spawner created over the run
+  // With SoakOptions::items: the fewest items counted at a check once the sandbox was full.
+  size_t leastCountedWhenFull = 0;
+  int fullAtFrame = -1;               // the frame the sandbox first held `items` items
+  // Peak resident memory (MiB) of the first and the last third of the run, sampled at every check.
+  double peakRssFirstMiB = 0, peakRssLastMiB = 0;
 };
 
 // Runs the monkey in a fresh world. `dataDir` becomes the user data folder

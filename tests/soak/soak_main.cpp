@@ -1,4 +1,4 @@
-// The long soak: ragbox_soak --minutes 30 --seed N [--quiet]. Exits 0 when the
+// The long soak: ragbox_soak --minutes 30 --seed N [--items N] [--quiet]. Exits 0 when the
 // run was clean, 1 with the failures listed, 2 on a bad command line, 77 when
 // the scene "Game" cannot be loaded.
 #include <unistd.h>
@@ -28,12 +28,17 @@ int main(int argc, char** argv) {
     };
     if (a == "--minutes") options.minutes = std::atof(value().c_str());
     else if (a == "--seed") options.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a == "--items") options.items = std::atoi(value().c_str());
     else if (a == "--data-dir") dataDir = value();
     else if (a == "--quiet") options.verbose = false;
     else {
-      std::fprintf(stderr, "usage: ragbox_soak [--minutes M] [--seed N] [--data-dir DIR] [--quiet]\n");
+      std::fprintf(stderr, "usage: ragbox_soak [--minutes M] [--seed N] [--items N] [--data-dir DIR] [--quiet]\n");
       return 2;
     }
+  }
+  if (options.items < 0) {
+    std::fprintf(stderr, "ragbox_soak: --items must be 0 or more\n");
+    return 2;
   }
   if (!(options.minutes > 0)) {
     std::fprintf(stderr, "ragbox_soak: --minutes must be above 0\n");
@@ -51,6 +56,15 @@ int main(int argc, char** argv) {
               "peak %zu/%d counted items\n",
               static_cast<unsigned long long>(options.seed), r.frames, r.frames * 0.02 / 60.0, r.spawned,
               r.peakObjects, r.peakCounted, r.cap);
+  if (options.items > 0) {
+    if (r.fullAtFrame < 0) std::printf("items: the sandbox never held %d items\n", options.items);
+    else
+      std::printf("items: %d reached after %.1f simulated minutes, then never fewer than %zu\n", options.items,
+                  r.fullAtFrame * 0.02 / 60.0, r.leastCountedWhenFull);
+  }
+  std::printf("memory: peak resident %.1f MiB in the first third, %.1f MiB in the last third (%+.1f%%)\n",
+              r.peakRssFirstMiB, r.peakRssLastMiB,
+              r.peakRssFirstMiB > 0 ? (r.peakRssLastMiB / r.peakRssFirstMiB - 1) * 100 : 0.0);
   for (auto& [kind, n] : r.actions) std::printf("  %-12s %d\n", kind.c_str(), n);
   for (auto& f : r.failures) std::printf("FAIL: %s\n", f.c_str());
   std::printf(r.failures.empty() ? "soak: clean\n" : "soak: FAILED\n");

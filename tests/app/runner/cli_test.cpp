@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/runner/cli.hpp"
+#include "app/runner/headless.hpp"
 
 namespace eng {
 namespace {
@@ -40,6 +41,19 @@ TEST(CommandLine, DefaultsAndHelp) {
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 
+TEST(CommandLine, BoundsAreInclusiveAndFramesAndSecondsShareOne) {
+  auto p = ParseCommandLine({"--seed", "18446744073709551615", "--size", "8192x8192", "--seconds", "2000000"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.seed, UINT64_MAX);
+  EXPECT_EQ(p.options.width, 8192);
+  EXPECT_EQ(FramesForSeconds(*p.options.seconds), kMaxFrames);
+  EXPECT_EQ(FramesForSeconds(2000000.02), -1);
+  EXPECT_TRUE(ParseCommandLine({"--frames", "100000000"}).ok);
+  // One bound, one sentence: only the option and the value differ.
+  std::string frames = ParseCommandLine({"--frames", "x"}).error, seconds = ParseCommandLine({"--seconds", "x"}).error;
+  EXPECT_EQ(frames.substr(frames.find(" is not")), seconds.substr(seconds.find(" is not")));
+}
+
 TEST(CommandLine, BadArgumentsNameTheProblem) {
   struct Row {
     std::vector<std::string> args;
@@ -64,6 +78,13 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--service", "=fill"}, "--service needs NAME=MODE"},
       {{"--service", "ads="}, "--service needs NAME=MODE"},
       {{"--scene", "--headless"}, "--scene needs a scene name"},
+      // Past the bounds: these used to wrap, vanish to 0 frames or ask for gigabytes.
+      {{"--seconds", "42949673"}, "--seconds: \"42949673\" is not a run length from 0 to 100000000 frames"},
+      {{"--seconds", "1e300"}, "--seconds: \"1e300\" is not a run length from 0 to 100000000 frames"},
+      {{"--frames", "100000001"}, "--frames: \"100000001\" is not a run length from 0 to 100000000 frames"},
+      {{"--size", "16384x16384"}, "--size: \"16384x16384\" is not WIDTHxHEIGHT with sides from 1 to 8192"},
+      {{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is not a whole number from 0 to"},
+      {{"--seed", "-1"}, "--seed: \"-1\""},
   };
   for (auto& r : rows) {
     auto p = ParseCommandLine(r.args);

@@ -39,7 +39,7 @@ TEST(InputScriptParse, ErrorsNameIndexAndField) {
       {R"([{"t": 0, "type": "pointer_up", "screen": [1, 2], "button": 7}])", "event 0: \"button\":"},
       {R"([{"t": 0, "type": "wheel", "delta": [0, 1], "speed": 3}])", "event 0: \"speed\": unknown field"},
       {R"([{"t": 0, "type": "signal"}])", "event 0: \"name\": expected the name of a game action"},
-      {R"([{"t": 0,)", "not valid JSON"},
+      {R"([{"t": 0,)", "malformed JSON"},
   };
   for (auto& r : rows) {
     InputScript s;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/content/content.hpp"
 #include "engine/content/template.hpp"
 #include "engine/core/event.hpp"
@@ -325,6 +330,36 @@ TEST_F(ContentTest, ValidatorPassesGoodContentAndListsEveryProblem) {
            "scenes/Unknown.json: objects[0]/components[0](NotRegistered): unknown component type \"NotRegistered\"",
        })
     EXPECT_NE(all.find(expected), std::string::npos) << "expected: " << expected << "\ngot:\n" << all;
+}
+
+// Documents nested past the loaders' depth are refused before anything walks
+// them: 50,000 levels used to overflow the stack of the validator and the game.
+TEST_F(ContentTest, DocumentsNestedTooDeepAreRefusedWithTheBound) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("ragbox-deep-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(kFixtures + "/good", root, fs::copy_options::recursive);
+  auto nest = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "{\"children\": [";
+    s += "{}";
+    for (int i = 0; i < n; ++i) s += "]}";
+    return s;
+  };
+  std::ofstream(root / "templates" / "Deep.json") << "{\"template\": \"Deep\", \"root\": " << nest(50000) << "}";
+  std::ofstream(root / "scenes" / "Deep.json") << "{\"scene\": \"Deep\", \"objects\": [" << nest(50000) << "]}";
+  eng::content::SetRoot(root.string());
+
+  std::string all = JoinLines(eng::content::ValidateAll());
+  EXPECT_NE(all.find("templates/Deep.json: nested deeper than 64 levels"), std::string::npos) << all;
+  EXPECT_NE(all.find("scenes/Deep.json: nested deeper than 64 levels"), std::string::npos) << all;
+  EXPECT_FALSE(world.LoadSceneNow("Deep"));
+  EXPECT_FALSE(Template::Find("Deep"));
+  std::vector<std::string> errors;
+  EXPECT_FALSE(Template::Parse("{\"template\": \"T\", \"root\": " + nest(50000) + "}", "T.json", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "T.json: nested deeper than 64 levels");
+  fs::remove_all(root);
 }
 
 TEST_F(ContentTest, RealLayerTableLoads) {

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 
@@ -32,9 +31,12 @@ struct PrefsTest : ::testing::Test {
     fs::remove_all(dir);
   }
   std::string ReadAll(const fs::path& p) {
-    std::string s;
-    UserData::ReadFile(p.string(), s);
-    return s;
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& body) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json", std::ios::binary | std::ios::trunc) << body;
   }
 };
 
@@ -89,35 +91,96 @@ TEST_F(PrefsTest, SaveReplacesTheFileAtomically) {
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
   std::string oldText((std::istreambuf_iterator<char>(oldReader)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(nlohmann::json::parse(oldText)["n"], 1);
-  EXPECT_EQ(nlohmann::json::parse(ReadAll(file))["n"], 2);
+  EXPECT_EQ(Json::parse(oldText)["n"], 1);
+  EXPECT_EQ(Json::parse(ReadAll(file))["n"], 2);
   EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 }
 
-TEST_F(PrefsTest, CorruptOrOddFileCountsAsEmpty) {
-  const char* bodies[] = {"{\"n\": 3,", "[1, 2]", "", "\x01\x02garbage"};
-  for (const char* body : bodies) {
-    fs::create_directories(dir);
-    std::ofstream(dir / "prefs.json") << body;
+// A damaged file keeps every value that can still be read, goes aside as
+// prefs.json.corrupt-<n> before anything overwrites it, and the log names the
+// problem. The readable values are written back at once.
+TEST_F(PrefsTest, DamagedFileKeepsTheReadableValuesAndIsKeptAside) {
+  struct Row {
+    std::string body;
+    std::vector<std::string> kept;  // keys expected back, each holding 1
+    const char* problem;
+  };
+  const Row rows[] = {
+      {R"({"a": 1, "b": 1, "c": 3)", {"a", "b"}, "cut short"},  // "3" may have been "35"
+      {R"({"a": 1, "b": 1, "c)", {"a", "b"}, "cut short"},
+      {R"({"a": 1, "big": 1e400, "b": 1})", {"a", "b"}, "key \"big\": 1e400"},
+      {R"({"a": 1, "wide": 99999999999, "b": 1})", {"a", "b"}, "key \"wide\": 99999999999 is out of an int's range"},
+      {R"({"a": 1, "list": [[[1]]], "b": 1})", {"a", "b"}, "key \"list\" has an unsupported value"},
+      {R"({"a": 1} trailing)", {"a"}, "text after the end"},
+      {R"([1, 2])", {}, "not a JSON object"},
+      {"", {}, "empty"},
+      {std::string("{\"a\": 1, \"deep\": ") + std::string(100000, '[') + "}", {"a"}, "cut short"},
+  };
+  int n = 0;
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.body.substr(0, 60));
+    Write(r.body);
     PlayerPrefs::ResetForTests();
-    EXPECT_FALSE(PlayerPrefs::HasKey("n")) << body;
-    EXPECT_EQ(PlayerPrefs::GetInt("n", 9), 9) << body;
+    Log::Clear();
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));  // loads
+    for (auto& k : r.kept) EXPECT_EQ(PlayerPrefs::GetInt(k, 0), 1) << k;
+    EXPECT_TRUE(Log::Contains(r.problem)) << (Log::Lines().empty() ? "" : Log::Lines().back().text);
+    fs::path aside = dir / ("prefs.json.corrupt-" + std::to_string(++n));
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadAll(aside), r.body);
+    EXPECT_TRUE(Log::Contains(aside.string()));
+    // The clean file is already there, without the damage.
+    Json now = Json::parse(ReadAll(dir / "prefs.json"));
+    EXPECT_EQ(now.size(), r.kept.size());
   }
-  EXPECT_TRUE(Log::Contains("PlayerPrefs"));
-  // And the next save writes a good file over the bad one.
-  PlayerPrefs::SetInt("n", 4);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::ResetForTests();
-  EXPECT_EQ(PlayerPrefs::GetInt("n"), 4);
 }
 
-TEST_F(PrefsTest, UnsupportedValuesAreSkippedNotFatal) {
+// A file that never ends (a link to a device, a pipe) or is far too large is
+// not read at all; it is moved aside like any damaged file.
+TEST_F(PrefsTest, EndlessOrHugeFileIsRefused) {
   fs::create_directories(dir);
-  std::ofstream(dir / "prefs.json") << R"({"good": 5, "list": [1], "obj": {}, "flag": true})";
+  fs::create_symlink("/dev/zero", dir / "prefs.json");
   PlayerPrefs::ResetForTests();
-  EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
-  EXPECT_FALSE(PlayerPrefs::HasKey("list"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("flag"));
+  EXPECT_EQ(PlayerPrefs::GetInt("n", 7), 7);
+  EXPECT_TRUE(Log::Contains("not a regular file"));
+  EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.corrupt-1"));
+
+  Write("{\"n\": \"" + std::string((16u << 20) + 1, 'x') + "\"}");
+  PlayerPrefs::ResetForTests();
+  EXPECT_EQ(PlayerPrefs::GetString("n", "none"), "none");
+  EXPECT_TRUE(Log::Contains("larger than the 16 MiB limit"));
+}
+
+TEST_F(PrefsTest, HundredThousandKeysLoadAndSave) {
+  std::string body = "{";
+  for (int i = 0; i < 100000; ++i) body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  Write(body + "}");
+  PlayerPrefs::ResetForTests();
+  EXPECT_EQ(PlayerPrefs::GetInt("k99999", -1), 99999);
+  PlayerPrefs::SetInt("k0", -5);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::ResetForTests();
+  EXPECT_EQ(PlayerPrefs::GetInt("k0", 0), -5);
+  EXPECT_EQ(PlayerPrefs::GetInt("k50000", 0), 50000);
+  EXPECT_FALSE(Log::Contains("PlayerPrefs"));
+}
+
+// The preferences write through the same atomic writer as the save store:
+// a full disk or a crash before the rename leaves the old file whole.
+TEST_F(PrefsTest, FailedWriteKeepsTheOldFile) {
+  PlayerPrefs::SetInt("n", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string before = ReadAll(dir / "prefs.json");
+  for (auto fault : {WriteFault::FailWhileWriting, WriteFault::StopBeforeRename}) {
+    PlayerPrefs::SetWriteFaultForTests(fault);
+    PlayerPrefs::SetInt("n", 2);
+    Log::Clear();
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(Log::Contains("PlayerPrefs: not saved: " + (dir / "prefs.json").string()));
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), before);
+    PlayerPrefs::ResetForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 1);
+  }
 }
 
 TEST(UserDataTest, FlagBeatsEnvBeatsXdg) {

@@ -163,11 +163,71 @@ TEST_F(SaveStoreTest, GarbageFileIsKeptAsideAndTheGameRunsOn) {
   }
 }
 
+// Files past the reading bounds are damaged files like any other: kept aside
+// with the bound named, and the game starts fresh instead of crashing on
+// every start (a member nested 100,000 deep used to overflow the stack).
+TEST_F(SaveStoreTest, FileBeyondTheBoundsIsKeptAside) {
+  struct Row {
+    std::string body;
+    const char* bound;
+  };
+  const Row rows[] = {
+      {"{\"stars\":\"4\",\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "nested deeper than 64 levels"},
+      {"{\"stars\":\"" + std::string((16u << 20) + 1, '1') + "\"}", "larger than the 16 MiB limit"},
+  };
+  int n = 0;
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.bound);
+    WriteText(File(), r.body);
+    eng::Log::Clear();
+    Restart();
+    EXPECT_EQ(SaveAndLoad::TryGet<int>("stars", 0), 0);
+    EXPECT_TRUE(eng::Log::Contains(File().string() + ": " + r.bound));
+    fs::path aside = dir_ / ("data.json.corrupt-" + std::to_string(++n));
+    EXPECT_TRUE(eng::Log::Contains("kept it as " + aside.string()));
+    EXPECT_EQ(fs::file_size(aside), r.body.size());
+  }
+}
+
+// The object type finds keys by hash: a file with 100,000 keys loads and
+// saves at once (it took tens of seconds with a linear look-up), in order.
+TEST_F(SaveStoreTest, HundredThousandKeysLoadAndSaveInOrder) {
+  std::string body = "{";
+  for (int i = 0; i < 100000; ++i) body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"" + std::to_string(i) + "\"";
+  WriteText(File(), body + "}");
+  Restart();
+  EXPECT_EQ(SaveAndLoad::TryGet<int>("k77777", -1), 77777);
+  SaveAndLoad::Set("k0", 5);
+  SaveAndLoad::Set("new", 1);
+  SaveAndLoad::Save();
+  Restart();
+  auto data = SaveAndLoad::data();
+  ASSERT_EQ(data.size(), 100001u);
+  EXPECT_EQ(data.front(), (std::pair<std::string, std::string>("k0", "5")));
+  EXPECT_EQ(data[50000].first, "k50000");
+  EXPECT_EQ(data.back().first, "new");
+}
+
+// The whole save on every star credit is for debugging, not the normal log.
+TEST_F(SaveStoreTest, SavedTextIsLoggedAtDebugLevel) {
+  SaveAndLoad::Set("stars", 3);
+  eng::Log::Clear();
+  SaveAndLoad::Save();
+  int found = 0;
+  for (auto& line : eng::Log::Lines())
+    if (line.text == R"({"stars":"3"})") {
+      ++found;
+      EXPECT_EQ(line.level, eng::LogLevel::Debug);
+    }
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFile) {
   SaveAndLoad::Set("stars", 1);
   SaveAndLoad::Save();
   const std::string before = ReadText(File());
-  for (auto fault : {game::WriteFault::FailWhileWriting, game::WriteFault::StopBeforeRename}) {
+  for (auto fault : {eng::WriteFault::FailWhileWriting, eng::WriteFault::StopBeforeRename}) {
     SaveAndLoad::SetWriteFaultForTests(fault);
     SaveAndLoad::Set("stars", 2);
     int saved = 0;

@@ -3,9 +3,10 @@
 // text goes to a temporary file in the same folder, is flushed to the disk,
 // and only then renamed over the target. A crash or a full disk at any point
 // leaves either the old file or the new one, never a mix or an empty file.
+// The save store and the preferences both write through here.
 #include <string>
 
-namespace game {
+namespace eng {
 
 // Where a write may be made to fail on purpose, so tests can play a crash or
 // a full disk without killing the test process.
@@ -17,19 +18,16 @@ enum class WriteFault {
 
 // Replaces `path` with `text`. On failure the old file is untouched, the
 // temporary file is removed (except for StopBeforeRename, which plays a
-// crash) and `error` says why.
+// crash) and `error` names the file and says why.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          WriteFault fault = WriteFault::None);
 
-// Reads a whole file. False when it is missing or cannot be read; `exists`
-// tells the two apart.
-bool ReadWholeFile(const std::string& path, std::string& text, bool& exists);
-
 // Renames `path` to the first free "<path>.corrupt-<n>" (n from 1) and
-// returns the new name, or an empty string when it could not be moved.
+// returns the new name, or an empty string when it could not be moved. A
+// damaged file goes there before anything can overwrite it.
 std::string KeepAside(const std::string& path);
 
 // The temporary file a write of `path` goes through.
 std::string TemporaryPathFor(const std::string& path);
 
-}  // namespace game
+}  // namespace eng

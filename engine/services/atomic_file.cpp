@@ -1,10 +1,9 @@
-#include "game/persistence/atomic_file.hpp"
+#include "engine/services/atomic_file.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #ifndef _WIN32
@@ -12,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace game {
+namespace eng {
 namespace fs = std::filesystem;
 
 std::string TemporaryPathFor(const std::string& path) { return path + ".tmp"; }
@@ -47,11 +46,11 @@ void SyncFolder(const std::string& path) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
+static bool WriteThroughTemporary(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
   const std::string tmp = TemporaryPathFor(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = Errno(("cannot create " + tmp).c_str());
+    error = Errno("cannot create its temporary file");
     return false;
   }
   bool ok = true;
@@ -89,12 +88,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
   return true;
 }
 #else
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
+static bool WriteThroughTemporary(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
   const std::string tmp = TemporaryPathFor(path);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {
-      error = "cannot create " + tmp;
+      error = "cannot create its temporary file";
       return false;
     }
     size_t n = fault == WriteFault::FailWhileWriting ? text.size() / 2 : text.size();
@@ -123,17 +122,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 }
 #endif
 
-bool ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
-  std::error_code ec;
-  exists = fs::exists(path, ec);
-  if (!exists) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  text = ss.str();
-  return true;
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
+  if (WriteThroughTemporary(path, text, error, fault)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 std::string KeepAside(const std::string& path) {
@@ -147,4 +139,4 @@ std::string KeepAside(const std::string& path) {
   return {};
 }
 
-}  // namespace game
+}  // namespace eng
