@@ -68,11 +68,25 @@ class Monkey {
       if (!tabButton || !page) continue;
       Page p;
       p.tabPath = eng::PathOf(&tabButton->gameObject());
-      for (game::ItemButton* b : world_.FindAll<game::ItemButton>(true))
-        if (b->transform().IsChildOf(&page->transform())) p.buttonPaths.push_back(eng::PathOf(&b->gameObject()));
+      for (game::ItemButton* b : world_.FindAll<game::ItemButton>(true)) {
+        if (!b->transform().IsChildOf(&page->transform())) continue;
+        // A full sandbox is held at the cap, which blocks do not count: they
+        // would pile up for ever and the run would measure the pile.
+        if (fillTo_ > 0 && IsBlock(b)) continue;
+        p.buttonPaths.push_back(eng::PathOf(&b->gameObject()));
+      }
       if (!p.buttonPaths.empty()) pages_.push_back(std::move(p));
     }
     return !pages_.empty() && !toolPaths_.empty();
+  }
+
+  static bool IsBlock(const game::ItemButton* b) {
+    if (!b->prefab) return false;
+    const eng::Json& root = b->prefab->root;
+    if (!root.is_object() || !root.contains("components") || !root["components"].is_array()) return false;
+    for (const eng::Json& c : root["components"])
+      if (c.is_object() && c.contains("type") && c["type"] == "Block") return true;
+    return false;
   }
 
   // Feeds this frame's input, choosing a new action when the last one is done.
