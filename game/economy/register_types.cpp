@@ -9,9 +9,11 @@
 #include "engine/ui/register_types.hpp"
 #include "game/catalogue/capabilities.hpp"
 #include "game/economy/give_star.hpp"
+#include "game/economy/item_locker.hpp"
 #include "game/economy/money.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/persistence/register_types.hpp"
+#include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
 
 namespace game::economy {
@@ -26,8 +28,11 @@ void RegisterTypes() {
   game::persistence::RegisterTypes();
   game::effects::RegisterTypes();
   game::services::RegisterTypes();
+  game::sandbox::RegisterTypes();
   eng::RegisterTypes<game::GiveStar, game::FloatingStar, game::StarAnimation, game::MoneyText, game::SetMoney,
-                     game::RewardedAdAnimation, game::StarsAd>();
+                     game::RewardedAdAnimation, game::StarsAd, game::BaseItemLocker,
+                     game::ItemLocker, game::ItemLockerAd, game::UnlockTimerHost, game::LockersContainer,
+                     game::CharacterLockersContainer, game::WeaponLockersContainer>();
 }
 
 }  // namespace game::economy
