@@ -134,10 +134,15 @@ void BaseItemLocker::TemporaryUnlock() {
 
 eng::Routine BaseItemLocker::Timing(std::function<void()> completed) {
   eng::Ref<BaseItemLocker> self(this);
+  eng::World& w = world();
+  // Each second is counted from the start, so the frame a wait overshoots
+  // by does not add up over the minute.
+  const double start = w.time.time;
   for (int seconds = secondsUnlock; seconds > 0; --seconds) {
     if (!self) co_return;
     if (self->timerText) self->timerText->text = std::to_string(seconds);
-    co_await eng::WaitSeconds{1};
+    double next = start + (secondsUnlock - seconds + 1);
+    co_await eng::WaitSeconds{static_cast<float>(std::max(0.0, next - w.time.time))};
   }
   if (!self) co_return;
   if (auto* b = self->ItemButton(); b && b->IsSelect()) b->UnSelect();
