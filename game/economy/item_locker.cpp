@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <type_traits>
 
+#include "engine/content/content.hpp"
+#include "engine/content/loader.hpp"
 #include "engine/content/template.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -400,6 +404,52 @@ void LockersContainer::OnDestroy() {
   for (auto& [l, id] : subs_)
     if (l) l->OnClicked.RemoveListener(id);
   subs_.clear();
+}
+
+void CheckItemLockers(const std::vector<eng::Object*>& roots, const std::string& file,
+                      std::vector<std::string>& errors) {
+  std::vector<BaseItemLocker*> lockers;
+  std::function<void(eng::Object&)> walk = [&](eng::Object& o) {
+    std::vector<BaseItemLocker*> found;
+    o.GetComponents(found);
+    for (auto* l : found)
+      if (l->enabled()) lockers.push_back(l);
+    for (auto* child : o.transform().children()) walk(child->gameObject());
+  };
+  for (auto* r : roots) walk(*r);
+  if (lockers.empty()) return;
+
+  const std::string tableFile = "unlocks.json";
+  eng::Json table;
+  std::string err;
+  if (!eng::content_detail::ReadJsonFile(eng::content::Root() + "/" + tableFile, table, err) || !table.is_object() ||
+      !table.contains("items") || !table["items"].is_number_integer()) {
+    errors.push_back(file + ": item lockers need " + tableFile + " with an integer \"items\" (the saved list's size)");
+    return;
+  }
+  const long size = table["items"].get<long>();
+  std::set<std::string> packs;
+  if (table.contains("levelPackIds") && table["levelPackIds"].is_array())
+    for (const auto& id : table["levelPackIds"])
+      if (id.is_string()) packs.insert(id.get<std::string>());
+
+  auto where = [&](BaseItemLocker* l) {
+    std::string path = l->gameObject().name;
+    for (eng::Transform* t = l->transform().parent(); t && t->parent(); t = t->parent()) path = t->gameObject().name + "/" + path;
+    return file + ": " + path + " (" + l->Type().name + ").indexItem: ";
+  };
+  std::map<int, BaseItemLocker*> seen;
+  for (auto* l : lockers) {
+    if (l->indexItem < 0 || l->indexItem >= size)
+      errors.push_back(where(l) + std::to_string(l->indexItem) + " is outside the \"items\" list (0 to " +
+                       std::to_string(size - 1) + ", " + tableFile + ")");
+    else if (auto [it, fresh] = seen.emplace(l->indexItem, l); !fresh)
+      errors.push_back(where(l) + std::to_string(l->indexItem) + " is used by " + it->second->gameObject().name +
+                       " too");
+    if (l->PaidWithAdverts() && packs.count(std::to_string(l->indexItem)))
+      errors.push_back(where(l) + "the advert reward \"" + std::to_string(l->indexItem) +
+                       "\" is also a level pack's id (" + tableFile + ")");
+  }
 }
 
 void CharacterLockersContainer::Describe(eng::TypeInfo& t) { t.field("_lockers", &CharacterLockersContainer::_lockers); }

@@ -214,4 +214,11 @@ class WeaponLockersContainer : public CharacterLockersContainer {
   static void Describe(eng::TypeInfo&) {}
 };
 
+// The content rule of the lockers, for the validator: in each scene every
+// switched-on locker's `indexItem` is unique, at least 0 and below the
+// "items" size of content/unlocks.json, and no advert locker's reward name
+// equals a level pack's id listed there.
+void CheckItemLockers(const std::vector<eng::Object*>& roots, const std::string& file,
+                      std::vector<std::string>& errors);
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/content/content.hpp"
 #include "engine/content/register_types.hpp"
 #include "engine/core/reflect.hpp"
 #include "engine/core/register_types.hpp"
@@ -33,6 +34,7 @@ void RegisterTypes() {
                      game::RewardedAdAnimation, game::StarsAd, game::BaseItemLocker,
                      game::ItemLocker, game::ItemLockerAd, game::UnlockTimerHost, game::LockersContainer,
                      game::CharacterLockersContainer, game::WeaponLockersContainer>();
+  eng::content::AddSceneCheck("item lockers", game::CheckItemLockers);
 }
 
 }  // namespace game::economy
