@@ -21,6 +21,7 @@
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/items/explosives.hpp"
 #include "game/persistence/save_and_load.hpp"
+#include "game/services/ad.hpp"
 #include "game/sandbox/spawn_object.hpp"
 
 namespace {
@@ -43,12 +44,16 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
   struct Restore {
     std::string dir;
     ~Restore() {
+      game::Ad::ResetForTests();
       game::SaveAndLoad::ResetForTests("");
       eng::PlayerPrefs::ResetForTests();
       eng::UserData::SetOverride("");
       std::filesystem::remove_all(dir);
     }
   } restore{dir};
+  // An interstitial advert would pause the game a minute in and leave the
+  // blasts waiting for a physics step that never comes.
+  game::Ad::Disable();
   eng::World world;
   world.MakeCurrent();
   eng::AppOptions app;
@@ -81,6 +86,7 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
 
   std::vector<std::string> failures;
   auto check = [&](int blast) {
+    if (world.time.timeScale == 0) failures.push_back("after blast " + std::to_string(blast) + ": the game is paused");
     for (auto* rb : world.FindAll<eng::Rigidbody2D>(true)) {
       if (rb->bodyType != eng::RigidbodyType2D::Dynamic) continue;
       eng::Vec2 p = rb->position();
@@ -104,11 +110,14 @@ TEST(BlastSoak, RandomBlastsAmongPiledCharactersAndProps) {
     }
     world.Step(std::uniform_int_distribution<int>(1, 4)(rng));
     // Keep the pile up: blasts take characters apart faster than one lands.
-    if (world.FindAll<game::PlayerBehaviourController>().size() < 12) pile();
+    if (b % 5 == 4 && world.FindAll<game::PlayerBehaviourController>().size() < 12) pile();
     if (b % 10 == 9) {
       check(b);
       bodies += world.FindAll<eng::Rigidbody2D>().size();
     }
+    if (b % 2000 == 1999)
+      std::printf("%d blasts: %.1f s, %zu objects\n", b + 1,
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), world.Objects().size());
   }
   check(blasts);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
