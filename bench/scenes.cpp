@@ -11,7 +11,9 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/items/explosives.hpp"
+#include "game/construction/block.hpp"
 #include "game/sandbox/spawn_object.hpp"
+#include "game/sandbox/tools.hpp"
 
 namespace bench {
 namespace {
@@ -97,22 +99,29 @@ void RawQueries(b2World& w, float width) {
   w.QueryAABB(&q, box);
 }
 
-// A frozen construction: 1,000 boxes on one combined collider of a fully
-// frozen body, with characters walking across the top.
+// A frozen construction: 1,000 blocks joined the way the game joins them
+// (one holder, one combined collider, one fully frozen body), with
+// characters walking across the top.
 void Construction(eng::World& w) {
   Ground(w, 200);
-  eng::Object* holder = w.CreateObject("Construction");
-  holder->SetLayer(eng::World::LayerByName("BlockParent"));
-  auto* rb = holder->AddComponent<eng::Rigidbody2D>();
-  rb->useAutoMass = true;
-  rb->SetConstraints(eng::RigidbodyConstraints2D::FreezeAll);
-  holder->AddComponent<eng::CompositeCollider2D>();
-  for (int i = 0; i < 1000; ++i) {
-    eng::Object* b = w.CreateObject("Block", &holder->transform());
-    b->SetLayer(eng::World::LayerByName("Block"));
-    b->transform().SetLocalPosition({-50.0f + (i % 100) + 0.5f, 0.5f + (i / 100), 0});
-    auto* box = b->AddComponent<eng::BoxCollider2D>();
-    box->usedByComposite = true;
+  auto t = eng::Template::Find("BlockPlain");
+  if (!t) {
+    eng::Log::Error("bench: no template BlockPlain");
+    return;
+  }
+  constexpr int kWide = 100, kHigh = 10;
+  std::vector<game::BlockConnector*> blocks;
+  for (int i = 0; i < kWide * kHigh; ++i) {
+    eng::Object* b = eng::Instantiate(*t, nullptr, eng::Vec2{-50.0f + (i % kWide) + 0.5f, 0.5f + (i / kWide)});
+    blocks.push_back(b ? b->GetComponent<game::BlockConnector>() : nullptr);
+  }
+  for (int i = 1; i < kWide * kHigh; ++i) {
+    game::BlockConnector* target = blocks[static_cast<size_t>(i % kWide ? i - 1 : i - kWide)];
+    game::BlockConnector* block = blocks[static_cast<size_t>(i)];
+    if (!block || !target || !blocks[0]) continue;
+    if (auto* b = block->GetComponent<game::Block>())
+      b->connectPos = game::Tools::GiveSnapPos(blocks[0]->transform(), block->transform());
+    block->SetParent(target);
   }
   for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-45.0f + i * 3.0f, 10.1f});
 }

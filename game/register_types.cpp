@@ -1,6 +1,7 @@
 #include "game/register_types.hpp"
 
 #include "game/characters/register_types.hpp"
+#include "game/construction/register_types.hpp"
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/items/register_types.hpp"
@@ -19,6 +20,7 @@ void RegisterTypes() {
   sandbox::RegisterTypes();
   services::RegisterTypes();
   economy::RegisterTypes();
+  construction::RegisterTypes();
   ui::RegisterTypes();
 }
 

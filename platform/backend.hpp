@@ -3,6 +3,7 @@
 // the software screenshot path live in platform/sdl; headless runs use the
 // null backend in platform/null.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -21,6 +22,15 @@ struct LaunchOptions {
   bool sizeGiven = false;
   bool fullscreen = false;         // --fullscreen
   bool windowed = false;           // --windowed
+  // A scripted run in the window (the runner's --input without --headless):
+  // called at the start of each frame with its index, before the world
+  // steps; those frames then last exactly `scriptFrameSeconds` each, so the
+  // run matches a headless one.
+  std::function<void(eng::World&, int frame)> script;
+  float scriptFrameSeconds = 0.02f;
+  // After this many frames (0: no limit) the desktop closes and the browser
+  // keeps showing the last one.
+  int frameLimit = 0;
 };
 
 // Opens the window and runs the game until the player quits; returns the exit code.

@@ -1,14 +1,25 @@
 #!/usr/bin/env python3
-"""Writes the character templates (Human, Human2, Zombie) from one table of limbs.
+"""Writes the character templates (Human, Human2, Zombie) from one table of limbs,
+and their walk cycles in content/animations.
 
     python3 tools/make_character_templates.py content/templates/characters
 """
-import json, os
+import json, math, os
 import sys
 OUT = sys.argv[1] if len(sys.argv) > 1 else "content/templates/characters"
+ANIM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(OUT))), "animations")
 os.makedirs(OUT, exist_ok=True)
+os.makedirs(ANIM, exist_ok=True)
 FOOT_FRICTION = 0.01  # mixed with ground 0.4 gives 0.063: 0.8 N against the 1.5 N walking push
 DRAG = 0.5
+ARM_FORCE = 25  # half the remaining angle per step
+# Walk cycle: one cycle is two steps; the controller scales its speed so one
+# cycle lasts as long as the body takes to travel STEP_CYCLE units.
+CYCLE = 1.0
+STEP_CYCLE = 1.3
+HIP_SWING = 14
+KNEE_LIFT = 18
+ARM_SWING = 18
 GROUND = ["Default", "Obstacle", "Entity", "Armor", "Block", "BlockParent"]
 # Limb sprites sit ten sorting steps apart so each limb's hurt overlay, blood
 # decals and stain draw on it and under the limb in front of it.
@@ -67,13 +78,13 @@ def shared_effects():
 LIMBS = [
   ("Torso",         "torso",     "box",    (0.54, 0.96), 1.40, 0.50, True,  0, None,    0,     0,     None),
   ("Head",          "head",      "circle", 0.28,         2.14, 0.15, True,  1, "Torso", -0.26, 0.48, (-30, 30)),
-  ("UpperArmBack",  "upper_arm", "box",    (0.20, 0.46), 1.59, 0.07, False, -2, "Torso", 0.19, 0.38, (-170, 170)),
+  ("UpperArmBack",  "upper_arm", "box",    (0.20, 0.46), 1.59, 0.07, True,  -2, "Torso", 0.19, 0.38, (-170, 170)),
   ("LowerArmBack",  "lower_arm", "box",    (0.18, 0.46), 1.17, 0.05, False, -2, "UpperArmBack", 0.19, -0.23, (-140, 0)),
   ("UpperLegBack",  "upper_leg", "box",    (0.24, 0.50), 0.73, 0.12, True,  -1, "Torso", 0.21, -0.46, (-110, 40)),
   ("LowerLegBack",  "lower_leg", "box",    (0.22, 0.52), 0.26, 0.09, True,  -1, "UpperLegBack", 0.22, -0.25, (0, 130)),
   ("UpperLegFront", "upper_leg", "box",    (0.24, 0.50), 0.73, 0.12, True,  1, "Torso", 0.21, -0.46, (-110, 40)),
   ("LowerLegFront", "lower_leg", "box",    (0.22, 0.52), 0.26, 0.09, True,  1, "UpperLegFront", 0.22, -0.25, (0, 130)),
-  ("UpperArmFront", "upper_arm", "box",    (0.20, 0.46), 1.59, 0.07, False, 2, "Torso", 0.19, 0.38, (-170, 170)),
+  ("UpperArmFront", "upper_arm", "box",    (0.20, 0.46), 1.59, 0.07, True,  2, "Torso", 0.19, 0.38, (-170, 170)),
   ("LowerArmFront", "lower_arm", "box",    (0.18, 0.46), 1.17, 0.05, False, 2, "UpperArmFront", 0.19, -0.23, (-140, 0)),
 ]
 
@@ -103,13 +114,14 @@ def limb(skin, l, tint):
                   "useLimits": True, "limits": {"min": limits[0], "max": limits[1]},
                   "breakForce": 2000 if name != "Head" else 1500, "breakTorque": 2000 if name != "Head" else 1500})
   if balanced:
-    comps.append({"type": "Balance", "force": 750})
+    # Arms only lean toward their swing: a soft pull keeps them loose.
+    comps.append({"type": "Balance", "force": ARM_FORCE if name.startswith("UpperArm") else 750})
   if name in HANDS:
     # Off until an item is held; the hand balance is switched by the holder alone.
     comps.append({"type": "FixedJoint2D", "enabled": False, "anchor": list(HAND_ANCHOR)})
     comps.append({"type": "Balance", "enabled": False, "force": 750})
-  if name in ("Torso", "Head"):
-    comps.append({"type": "ActivateWalking"})
+  # Every limb answers the activate tool, so a tap anywhere on the body works.
+  comps.append({"type": "ActivateWalking"})
   comps.append({"type": "SpriteRenderer", "sprite": f"{skin}_{sprite}", "sortingOrder": order * ORDER_STEP, "color": tint})
   hurt, children = feedback(name, f"{skin}_{sprite}", order * ORDER_STEP)
   comps += hurt
@@ -120,7 +132,8 @@ def limb(skin, l, tint):
     children.append({"name": point, "position": list(pos)})
   if name == "Torso":
     children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
-  o = {"name": name, "layer": "Entity", "position": [0, y], "components": comps, "children": children}
+  # Blades stick only in limbs tagged "Player".
+  o = {"name": name, "tag": "Player", "layer": "Entity", "position": [0, y], "components": comps, "children": children}
   return o
 
 def blood_manager():
@@ -150,7 +163,8 @@ def human(tname, skin, tint="#ffffff"):
        "ignoreColliders": [l[0] for l in LIMBS],
        "ignoreBalance": list(HANDS),
        "groundRadius": 0.12},
-      {"type": "CharacterController", "state": "walk", "body": "Torso"},
+      {"type": "CharacterController", "state": "walk", "body": "Torso", "stepCycle": STEP_CYCLE},
+      {"type": "Animator", "runtimeAnimatorController": "HumanWalk"},
       {"type": "IgnoreOwnCollisions"},
       {"type": "IgnoreCollision"},
       hands(),
@@ -166,6 +180,49 @@ def human(tname, skin, tint="#ffffff"):
   with open(f"{OUT}/{tname}.json", "w") as f:
     json.dump(root, f, indent=2)
     f.write("\n")
+
+def write_anim(name, controller):
+  # One track a line keeps the file short enough to read.
+  states = ",\n".join(
+    f'    "{sn}": {{"length": {st["length"]}, "loop": true, "speed": {st.get("speed", 1)}, "tracks": [\n' +
+    ",\n".join("      " + json.dumps(tr) for tr in st["tracks"]) + "]}"
+    for sn, st in controller["states"].items())
+  text = '{\n  "defaultState": "%s",\n  "states": {\n%s\n  },\n  "transitions": %s\n}\n' % (
+    controller["defaultState"], states, json.dumps(controller.get("transitions", [])))
+  with open(f"{ANIM}/{name}.json", "w") as f:
+    f.write(text)
+
+def swing(amplitude, phase, n=8):
+  """Keys of amplitude * cos over one cycle, starting at `phase` (in cycles)."""
+  return [[round(CYCLE * i / n, 4), round(amplitude * math.cos(2 * math.pi * (i / n + phase)), 2)] for i in range(n + 1)]
+
+def knee(phase, n=8):
+  """Lower-leg angle: the thigh's swing plus a lift while the leg swings forward."""
+  keys = []
+  for i in range(n + 1):
+    a = 2 * math.pi * (i / n + phase)
+    lift = KNEE_LIFT * max(0.0, -math.sin(a))
+    keys.append([round(CYCLE * i / n, 4), round(HIP_SWING * math.cos(a) + lift, 2)])
+  return keys
+
+def resting(path, keys):
+  return {"path": path, "property": "Balance.restingAngle", "keys": keys}
+
+# Legs in opposite phase, each arm against the leg on its side.
+walk_tracks = [
+  resting("UpperLegFront", swing(HIP_SWING, 0)), resting("LowerLegFront", knee(0)),
+  resting("UpperLegBack", swing(HIP_SWING, 0.5)), resting("LowerLegBack", knee(0.5)),
+  resting("UpperArmFront", swing(ARM_SWING, 0.5)), resting("UpperArmBack", swing(ARM_SWING, 0)),
+]
+stand = [resting(p, [[0, 0]]) for p in ("UpperLegFront", "LowerLegFront", "UpperLegBack", "LowerLegBack",
+                                        "UpperArmFront", "UpperArmBack")]
+# Standing until the controller says walk: a character put down idle never takes a first step.
+write_anim("HumanWalk", {
+  "defaultState": "idle",
+  "states": {"walk": {"length": CYCLE, "loop": True, "tracks": walk_tracks},
+             "idle": {"length": 1, "loop": True, "tracks": stand}},
+  "transitions": [{"from": "Any", "to": "walk", "trigger": "walk"}, {"from": "Any", "to": "idle", "trigger": "idle"}],
+})
 
 human("Human", "human")
 human("Human2", "human2")
@@ -186,7 +243,66 @@ for l in LIMBS:
   if name == "Torso":
     hurt[0]["diedEvent"] = [{"target": ".", "component": "GameObject", "method": "Destroy"}]
     children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
-  parts.append({"name": name, "layer": "Entity", "position": [0, y], "components": comps + hurt, "children": children})
+  parts.append({"name": name, "tag": "Player", "layer": "Entity", "position": [0, y], "components": comps + hurt,
+                "children": children})
+# The zombie's drawn limbs hang from joints: each pose turns a part about its
+# joint, so the animation moves both the part's centre and its rotation.
+def hang(joint, length, angle):
+  a = math.radians(angle)
+  return (joint[0] + length / 2 * math.sin(a), joint[1] - length / 2 * math.cos(a))
+
+def pose_keys(joint_of, length, angle_at, n=8):
+  pos, rot = [], []
+  for i in range(n + 1):
+    t = round(CYCLE * i / n, 4)
+    j = joint_of(i / n)
+    ang = angle_at(i / n)
+    c = hang(j, length, ang)
+    pos.append([t, [round(c[0], 3), round(c[1], 3)]])
+    rot.append([t, round(ang, 2)])
+  return pos, rot
+
+LIMB = {l[0]: l for l in LIMBS}
+def tip(name):
+  """Top of a part in the standing pose: its joint."""
+  l = LIMB[name]
+  return (0.0, l[4] + l[3][1] / 2)
+
+def zombie_part(name, angle_at, joint_of=None):
+  l = LIMB[name]
+  joint_of = joint_of or (lambda u: tip(name))
+  pos, rot = pose_keys(joint_of, l[3][1], angle_at)
+  return [{"path": name, "property": "position", "keys": pos}, {"path": name, "property": "rotation", "keys": rot}]
+
+def shamble_tracks():
+  tracks = []
+  ZOMBIE_SWING, ARM_REACH = 16, 82
+  for side, phase in (("Front", 0.0), ("Back", 0.5)):
+    hip = lambda u, p=phase: ZOMBIE_SWING * math.cos(2 * math.pi * (u + p))
+    shin = lambda u, p=phase: hip(u, p) + 20 * max(0.0, -math.sin(2 * math.pi * (u + p)))
+    upper = LIMB["UpperLeg" + side]
+    knee_at = lambda u, p=phase: (lambda h: (math.sin(math.radians(h)) * upper[3][1],
+                                             tip("UpperLeg" + side)[1] - math.cos(math.radians(h)) * upper[3][1]))(hip(u, p))
+    tracks += zombie_part("UpperLeg" + side, hip)
+    tracks += zombie_part("LowerLeg" + side, shin, knee_at)
+    # Arms held out in front, bobbing a little with each step.
+    reach = lambda u, p=phase: ARM_REACH + 6 * math.sin(2 * math.pi * (u + p))
+    arm = LIMB["UpperArm" + side]
+    elbow_at = lambda u, p=phase: (lambda r: (math.sin(math.radians(r)) * arm[3][1],
+                                              tip("UpperArm" + side)[1] - math.cos(math.radians(r)) * arm[3][1]))(reach(u, p))
+    tracks += zombie_part("UpperArm" + side, reach)
+    tracks += zombie_part("LowerArm" + side, lambda u, p=phase: reach(u, p) + 8, elbow_at)
+  return tracks
+
+walk = shamble_tracks()
+# Held still in its first pose once it is no longer walking (collapsed, grabbed).
+still = [{"path": t["path"], "property": t["property"], "keys": [[0, t["keys"][0][1]]]} for t in walk]
+write_anim("ZombieShamble", {"defaultState": "walk",
+                             "states": {"walk": {"length": CYCLE, "loop": True, "speed": 0.7, "tracks": walk},
+                                        "idle": {"length": 1, "loop": True, "tracks": still}},
+                             "transitions": [{"from": "Any", "to": "walk", "trigger": "walk"},
+                                             {"from": "Any", "to": "idle", "trigger": "idle"}]})
+
 zombie = {
   "name": "Zombie",
   "layer": "Entity",
@@ -199,6 +315,7 @@ zombie = {
     {"type": "CharacterController", "state": "idle"},
     dict(blood_manager(), playerBehaviourController="."),
     {"type": "ItemName", "itemName": "Zombie"},
+    {"type": "Animator", "runtimeAnimatorController": "ZombieShamble"},
   ],
   "children": [{"name": "Probe", "position": [0, 1.5]}, {"name": "Feet", "position": [0, 0]}] + parts + shared_effects(),
 }

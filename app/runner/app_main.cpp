@@ -34,7 +34,7 @@ int RagboxMain(int argc, const char* const* argv) {
       rc = RunHeadless(world, options);
     } else {
       SetupWorld(world, options);
-      rc = platform::RunDesktop(world, options);
+      rc = PrepareWindowedRun(options) ? platform::RunDesktop(world, options) : 2;
     }
     PlayerPrefs::Save();
   }

@@ -16,12 +16,13 @@ Options:
   --headless            Run without a window or audio, at fixed frames of 0.02 s.
   --scene NAME          Scene to start in (default "Game").
   --seed N              Seed of the game's random generator (default 1).
-  --frames N            Headless: number of frames to run.
-  --seconds S           Headless: simulated seconds to run (S / 0.02 frames).
+  --frames N            Number of frames to run (in a window: then it closes).
+  --seconds S           Simulated seconds to run (S / 0.02 frames).
                         --frames and --seconds exclude each other; without
                         either a headless run lasts one frame.
   --size WxH            Screen size in pixels (default 1280x720).
-  --input FILE          Headless: JSON input script, a list of timed events:
+  --input FILE          JSON input script (in a window too, each frame then one
+                        0.02 s step), a list of timed events:
                         [{"t": 0.5, "type": "pointer_down", "world": [1, 2]},
                          {"frame": 40, "type": "click", "path": "Canvas/Button"}]
                         Each event has "t" (seconds) or "frame" (index from 0)

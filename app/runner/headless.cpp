@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -80,6 +81,24 @@ int RunHeadless(World& world, const AppOptions& options) {
     }
   }
   return rc;
+}
+
+bool PrepareWindowedRun(AppOptions& options) {
+  if (options.frames) options.frameLimit = *options.frames;
+  else if (options.seconds) options.frameLimit = static_cast<int>(std::lround(*options.seconds / kHeadlessFrameSeconds));
+  if (options.inputScript.empty()) return true;
+  InputScript script;
+  std::string error;
+  if (!InputScript::Load(options.inputScript, script, error)) {
+    Log::Error("input script: " + error);
+    return false;
+  }
+  auto player = std::make_shared<ScriptPlayer>(std::move(script));
+  options.script = [player](World& world, int frame) {
+    player->Feed(world, frame, frame * static_cast<double>(kHeadlessFrameSeconds));
+  };
+  options.scriptFrameSeconds = kHeadlessFrameSeconds;
+  return true;
 }
 
 }  // namespace eng

@@ -25,4 +25,9 @@ int RunHeadless(World& world, const AppOptions& options);
 
 constexpr float kHeadlessFrameSeconds = 0.02f;
 
+// A windowed run with --input or --frames plays like a headless one: the
+// front end feeds the script frame by frame, each frame one headless step,
+// and stops after --frames. False (logged) when the script does not load.
+bool PrepareWindowedRun(AppOptions& options);
+
 }  // namespace eng

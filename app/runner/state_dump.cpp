@@ -8,6 +8,7 @@
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 
+#include "engine/ui/rect_transform.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
 namespace eng {
@@ -67,6 +68,12 @@ Json DumpState(World& world) {
     j["layer"] = World::LayerName(o->layer()).empty() ? Json(o->layer()) : Json(World::LayerName(o->layer()));
     j["transform"] = TransformJson(o->transform());
     if (auto* rb = o->GetComponent<Rigidbody2D>()) j["body"] = BodyJson(*rb);
+    // Where an interface element sits on the screen, in pixels from the
+    // lower-left corner: [x, y, width, height].
+    if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->canvas()) {
+      Rect r = rt->screenRect();
+      j["screenRect"] = Json::array({r.x, r.y, r.w, r.h});
+    }
     Json comps = Json::array();
     for (auto& c : o->components()) {
       if (c->IsDestroyed() || c.get() == &o->transform()) continue;

@@ -28,6 +28,13 @@ drag() {
   done
   xdotool mouseup 1; sleep 0.2
 }
+# World point to screen pixel for the Game view as the scene opens (centre
+# (0, 4), 7 units up), a tap at a world point, and a pick on the Blocks page
+# (0 plain, 1 wood, 2 stone, 3 glass, 4 wheel, 5 TNT).
+sx() { awk "BEGIN{printf \"%d\", 640 + $1 * 51.43}"; }
+sy() { awk "BEGIN{printf \"%d\", 565.7 - $1 * 51.43}"; }
+tapw() { click "$(sx "$1")" "$(sy "$2")" "${3:-0.25}"; }
+block() { click $((50 + 88 * $1)) 100 0.15; }
 stop_game() {
   kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null

@@ -48,12 +48,17 @@ void AudioClip::Prepare() {
   if (Ready()) return;
   OnDemand* d = lazy_.get();
   std::call_once(d->started, [this, d] {
-    d->job = std::async(std::launch::async, [this, d] {
+    auto make = [this, d] {
       std::vector<float> s = d->make();
       s.resize(d->count);
       samples = std::move(s);
       d->ready.store(true, std::memory_order_release);
-    });
+    };
+#ifdef RAGBOX_NO_THREADS
+    make();  // a build without threads (the browser's) makes the clip at once
+#else
+    d->job = std::async(std::launch::async, make);
+#endif
   });
 }
 

@@ -206,10 +206,48 @@ std::vector<float> Punch() {
   for (size_t i = 0; i < v.size(); ++i) v[i] = v[i] * 0.8f + lp(n(), 800) * Env(T(i), 0.002f, 0.05f);
   return v;
 }
+// A block set into place: a hollow wooden knock and a short latch click.
+std::vector<float> Build() {
+  auto v = Buffer(0.22f);
+  Noise n(11); OnePole lp;
+  double ph = 0, ph2 = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (210 + 120 * std::exp(-t * 60)) / kRate;
+    ph2 += 530.0 / kRate;
+    float knock = Sine(ph) * Env(t, 0.001f, 0.05f) + Sine(ph2) * Env(t, 0.001f, 0.025f) * 0.35f;
+    float latch = t > 0.045f ? lp(n(), 5000) * Env(t - 0.045f, 0.0005f, 0.008f) * 0.6f : 0.0f;
+    v[i] = knock + latch + lp(n(), 1200) * Env(t, 0.0005f, 0.01f) * 0.4f;
+  }
+  Normalize(v, 0.8f);
+  return v;
+}
 std::vector<float> Pop() { return Sweep(0.12f, 400, 1400, 0.04f, Sine); }
 std::vector<float> Beep() {
   auto v = Buffer(0.15f);
   for (size_t i = 0; i < v.size(); ++i) v[i] = Square(T(i) * 880) * 0.4f * (T(i) < 0.14f ? 1.0f : 0.0f);
+  return v;
+}
+// A soft breath of air: what a puff of smoke sounds like.
+std::vector<float> Puff() {
+  auto v = Buffer(0.25f);
+  Noise n(12); OnePole lp, hp;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float low = lp(n(), 900 - 2400 * t);
+    v[i] = (low - hp(low, 120)) * Env(t, 0.01f, 0.09f);
+  }
+  return v;
+}
+// Two short low notes falling: "not here".
+std::vector<float> Nope() {
+  auto v = Buffer(0.26f);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    bool second = t >= 0.13f;
+    float local = second ? t - 0.13f : t;
+    v[i] = Square(t * (second ? 196.0f : 247.0f)) * 0.35f * Env(local, 0.004f, 0.05f);
+  }
   return v;
 }
 std::vector<float> Zap() {
@@ -381,8 +419,11 @@ const std::map<std::string, Maker>& Makers() {
       {"whoosh", Whoosh},
       {"punch", Punch},
       {"pop", Pop},
+      {"build", Build},
       {"beep", Beep},
       {"zap", Zap},
+      {"puff", Puff},
+      {"nope", Nope},
       {"splash", Splash},
       {"metal", Metal},
       {"equip", Equip},

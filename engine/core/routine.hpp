@@ -13,12 +13,12 @@
 //
 // A routine runs at once up to its first wait. It ends when its owner is
 // destroyed or its owner's object is deactivated; a waiting child ends with it.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/compat.hpp"
 #include "engine/core/ref.hpp"
 
 namespace eng {

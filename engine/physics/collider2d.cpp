@@ -293,13 +293,35 @@ CompositeCollider2D* NearestComposite(const Collider2D& c) {
 }
 }  // namespace
 
-std::vector<Collider2D*> CompositeCollider2D::Members() const {
-  std::vector<Collider2D*> all, out;
-  gameObject().GetComponentsInChildren(all);
-  for (auto* c : all) {
-    if (c == this || !c->UsesComposite() || !c->isActiveAndEnabled()) continue;
-    if (NearestComposite(*c) == this) out.push_back(c);
+namespace {
+// One walk down the composite's subtree, leaving out the subtrees of
+// objects that carry a composite of their own (the members NearestComposite
+// would give them), so a construction of N blocks costs N, not N x depth.
+void CollectMembers(const Object& o, const CompositeCollider2D* self, std::vector<Collider2D*>& out) {
+  if (!o.activeSelf()) return;
+  if (&o != &self->gameObject()) {
+    for (auto& c : o.components())
+      if (auto* k = FastCast<CompositeCollider2D>(c.get()); k && !k->IsDestroyed() && k->enabled()) return;
   }
+  for (auto& c : o.components()) {
+    auto* col = FastCast<Collider2D>(c.get());
+    if (!col || col == self || col->IsDestroyed() || !col->enabled() || !col->UsesComposite()) continue;
+    out.push_back(col);
+  }
+  for (auto* child : o.transform().children()) CollectMembers(child->gameObject(), self, out);
+}
+}  // namespace
+
+std::vector<Collider2D*> CompositeCollider2D::Members() const {
+  std::vector<Collider2D*> out;
+  if (!isActiveAndEnabled()) return out;
+  // Of two composites on one object the first takes the members.
+  for (auto& c : gameObject().components())
+    if (auto* k = FastCast<CompositeCollider2D>(c.get()); k && !k->IsDestroyed() && k->enabled()) {
+      if (k != this) return out;
+      break;
+    }
+  CollectMembers(gameObject(), this, out);
   std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->colliderId() < b->colliderId(); });
   return out;
 }
@@ -309,7 +331,7 @@ void CompositeCollider2D::GenerateGeometry() {
 }
 
 void CompositeCollider2D::ShapeKey(std::vector<float>& k) const {
-  k.push_back(5);
+  k.insert(k.end(), {5, offset.x, offset.y});
   auto inv = phys::Inverse(transform().WorldMatrix());
   for (auto* m : Members()) {
     auto rel = phys::Multiply(inv, m->transform().WorldMatrix());
@@ -318,12 +340,74 @@ void CompositeCollider2D::ShapeKey(std::vector<float>& k) const {
   }
 }
 
+namespace {
+// A member box that lies along the composite's axes: its rectangle in the
+// composite's frame.
+bool AxisAlignedBox(const Collider2D& m, const Affine& rel, Bounds2D& rect) {
+  auto* box = dynamic_cast<const BoxCollider2D*>(&m);
+  if (!box || box->edgeRadius != 0 || !FiniteVec(box->size) || !FiniteVec(box->offset) || !(box->size.x > 0) ||
+      !(box->size.y > 0) || !phys::Finite(rel))
+    return false;
+  constexpr float kTilt = 1e-4f;
+  bool straight = std::fabs(rel.b) < kTilt && std::fabs(rel.c) < kTilt;
+  bool quarter = std::fabs(rel.a) < kTilt && std::fabs(rel.d) < kTilt;
+  if (!straight && !quarter) return false;
+  Vec2 h = box->size * 0.5f;
+  Vec2 p0 = phys::Apply(rel, box->offset - h), p1 = phys::Apply(rel, box->offset + h);
+  rect.min = {std::min(p0.x, p1.x), std::min(p0.y, p1.y)};
+  rect.max = {std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
+  return rect.size().x > b2_linearSlop && rect.size().y > b2_linearSlop;
+}
+}  // namespace
+
+// Boxes of one size on one lattice (the blocks of a construction) are
+// merged into a few large rectangles, so a wall of a thousand blocks is a
+// handful of fixtures with no inner edges; every other member keeps its
+// own pieces. The composite's offset moves the whole geometry.
 bool CompositeCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>& out) const {
   auto inv = phys::Inverse(transform().WorldMatrix());
+  Affine shift;
+  shift.t = offset;
+  Affine toLocal = phys::Multiply(toBody, shift);
   bool any = false;
+  std::vector<const Collider2D*> boxes;
+  std::vector<Bounds2D> rects;
   for (auto* m : Members()) {
-    auto rel = phys::Multiply(toBody, phys::Multiply(inv, m->transform().WorldMatrix()));
-    any = m->BuildPieces(rel, out) || any;
+    auto rel = phys::Multiply(inv, m->transform().WorldMatrix());
+    Bounds2D r;
+    if (AxisAlignedBox(*m, rel, r)) {
+      boxes.push_back(m);
+      rects.push_back(r);
+    } else {
+      any = m->BuildPieces(phys::Multiply(toLocal, rel), out) || any;
+    }
+  }
+  if (rects.empty()) return any;
+  // The lattice is the first box's; boxes off it keep their own pieces.
+  const Vec2 cell = rects[0].size(), origin = rects[0].min;
+  const float tol = 1e-3f * std::max(cell.x, cell.y);
+  std::vector<std::pair<int, int>> cells;
+  cells.reserve(rects.size());
+  for (size_t k = 0; k < rects.size(); ++k) {
+    Vec2 rel = (rects[k].min - origin);
+    float fi = std::round(rel.x / cell.x), fj = std::round(rel.y / cell.y);
+    bool onLattice = std::fabs(rects[k].size().x - cell.x) < tol && std::fabs(rects[k].size().y - cell.y) < tol &&
+                     std::fabs(rel.x - fi * cell.x) < tol && std::fabs(rel.y - fj * cell.y) < tol &&
+                     std::fabs(fi) < 1e6f && std::fabs(fj) < 1e6f;
+    if (onLattice) {
+      cells.emplace_back(static_cast<int>(fi), static_cast<int>(fj));
+    } else {
+      auto m = boxes[k];
+      any = m->BuildPieces(phys::Multiply(toLocal, phys::Multiply(inv, m->transform().WorldMatrix())), out) || any;
+    }
+  }
+  std::vector<phys::CellRect> merged;
+  phys::MergeCells(std::move(cells), merged);
+  for (const phys::CellRect& r : merged) {
+    Vec2 lo = origin + Vec2{r.i0 * cell.x, r.j0 * cell.y};
+    Vec2 hi = origin + Vec2{(r.i1 + 1) * cell.x, (r.j1 + 1) * cell.y};
+    std::vector<Vec2> corners{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    any = AddPolygon(*this, toLocal, corners, 0, out) || any;
   }
   return any;
 }

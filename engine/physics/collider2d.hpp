@@ -182,7 +182,11 @@ class PolygonCollider2D : public Collider2D {
 // with its own CompositeCollider2D takes its own subtree). Those colliders
 // then make no fixtures of their own; queries and contacts report the
 // composite, on the composite's object layer, with the composite's
-// material. Rebuilt whenever a member changes, joins or leaves.
+// material. Boxes of one size lying on one lattice along the composite's
+// axes (the blocks of a construction) are merged into rectangles of whole
+// cells, so any grid shape, holes and one-cell bridges included, becomes a
+// few plain boxes; other members keep their own pieces. `offset` moves the
+// whole geometry. Rebuilt whenever a member changes, joins or leaves.
 class CompositeCollider2D : public Collider2D {
   RB_COMPONENT(CompositeCollider2D, Collider2D)
  public:

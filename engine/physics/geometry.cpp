@@ -2,7 +2,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace eng::phys {
 
@@ -254,6 +256,37 @@ bool Decompose(const std::vector<Vec2>& polyIn, int maxPoints, std::vector<std::
     return false;
   }
   return true;
+}
+
+void MergeCells(std::vector<std::pair<int, int>> cells, std::vector<CellRect>& out) {
+  out.clear();
+  // Row by row (j), left to right (i).
+  std::sort(cells.begin(), cells.end(), [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  auto key = [](int i0, int i1) { return (static_cast<uint64_t>(static_cast<uint32_t>(i0)) << 32) | static_cast<uint32_t>(i1); };
+  std::unordered_map<uint64_t, size_t> open, next;  // run -> rectangle reaching the row below
+  size_t k = 0;
+  int lastRow = 0;
+  while (k < cells.size()) {
+    int j = cells[k].second;
+    if (k > 0 && j != lastRow + 1) open.clear();  // an empty row between: nothing stacks across it
+    next.clear();
+    while (k < cells.size() && cells[k].second == j) {
+      int i0 = cells[k].first, i1 = i0;
+      ++k;
+      while (k < cells.size() && cells[k].second == j && cells[k].first == i1 + 1) i1 = cells[k++].first;
+      auto it = open.find(key(i0, i1));
+      if (it != open.end()) {
+        out[it->second].j1 = j;
+        next[key(i0, i1)] = it->second;
+      } else {
+        out.push_back({i0, j, i1, j});
+        next[key(i0, i1)] = out.size() - 1;
+      }
+    }
+    std::swap(open, next);
+    lastRow = j;
+  }
 }
 
 }  // namespace eng::phys

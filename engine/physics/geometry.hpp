@@ -31,4 +31,14 @@ bool ConvexHull(const std::vector<Vec2>& in, std::vector<Vec2>& hull, std::strin
 // `maxPoints` points. False with a reason when nothing usable is left.
 bool Decompose(const std::vector<Vec2>& poly, int maxPoints, std::vector<std::vector<Vec2>>& out, std::string& why);
 
+// Cells of a grid shape (whole-number column i, row j; repeats allowed)
+// merged into rectangles: the runs along each row, stacked while the rows
+// above repeat the same run. Every piece is a rectangle of whole cells, so
+// holes, single-cell bridges and lone cells all come out as plain boxes
+// Box2D accepts. Linear in the number of cells after one sort.
+struct CellRect {
+  int i0, j0, i1, j1;  // inclusive
+};
+void MergeCells(std::vector<std::pair<int, int>> cells, std::vector<CellRect>& out);
+
 }  // namespace eng::phys

@@ -410,6 +410,10 @@ void PhysicsSystem::ApplyConstraints(Rigidbody2D* rb) {
   }
 }
 
+void PhysicsSystem::ApplyPendingMass(Rigidbody2D* rb) {
+  if (rb && rb->massDirty_ && rb->body_ && !Locked()) ApplyMass(rb);
+}
+
 void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
   rb->massDirty_ = false;
   b2Body* b = rb->body_;

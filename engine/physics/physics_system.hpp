@@ -96,6 +96,10 @@ class PhysicsSystem : public System {
   // the next step, or at once after Physics2D::SyncTransforms().
   void SyncForQuery();
   bool Locked() const;
+  // Gives a body its own mass now if a change (a new body type, constraints,
+  // colliders) left Box2D's mass from density in place until the next step:
+  // forces and impulses must meet the mass the body is meant to have.
+  void ApplyPendingMass(Rigidbody2D* rb);
 
   // Touching collider pairs (by creation id), for IsTouching.
   bool Touching(const Collider2D* a, const Collider2D* b) const;

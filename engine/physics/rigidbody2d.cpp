@@ -83,12 +83,14 @@ float Rigidbody2D::rotation() const {
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
   if (!Ok(f)) return Bad(*this, "force");
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  if (system_) system_->ApplyPendingMass(this);
   if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(B(f), true);
   else body_->ApplyLinearImpulseToCenter(B(f), true);
 }
 void Rigidbody2D::AddForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
   if (!Ok(f) || !Ok(p)) return Bad(*this, "force");
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  if (system_) system_->ApplyPendingMass(this);
   if (mode == ForceMode2D::Force) body_->ApplyForce(B(f), B(p), true);
   else body_->ApplyLinearImpulse(B(f), B(p), true);
 }
@@ -96,6 +98,7 @@ void Rigidbody2D::AddRelativeForce(Vec2 f, ForceMode2D mode) { AddForce(GetRelat
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
   if (!std::isfinite(t)) return Bad(*this, "torque");
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  if (system_) system_->ApplyPendingMass(this);
   // Torque in the same unit system as Box2D: N·m, angles in radians.
   if (mode == ForceMode2D::Force) body_->ApplyTorque(t, true);
   else body_->ApplyAngularImpulse(t, true);

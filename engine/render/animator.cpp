@@ -26,7 +26,8 @@ AnimKey ParseKey(AnimProperty prop, const Json& k, const std::string& where) {
   const Json& v = k[1];
   switch (prop) {
     case AnimProperty::Rotation:
-      if (!Num(v)) throw ParseError{where, "expected a number of degrees"};
+    case AnimProperty::Field:
+      if (!Num(v)) throw ParseError{where, prop == AnimProperty::Field ? "expected a number" : "expected a number of degrees"};
       key.vec = {v.get<float>(), 0, 0};
       break;
     case AnimProperty::Position:
@@ -59,9 +60,12 @@ AnimProperty ParseProperty(const Json& j, const std::string& where) {
   static const std::map<std::string, AnimProperty> names{
       {"position", AnimProperty::Position}, {"rotation", AnimProperty::Rotation}, {"scale", AnimProperty::Scale},
       {"color", AnimProperty::Color},       {"sprite", AnimProperty::Sprite},     {"active", AnimProperty::Active}};
-  if (j.is_string())
-    if (auto it = names.find(j.get<std::string>()); it != names.end()) return it->second;
-  throw ParseError{where, "expected one of position, rotation, scale, color, sprite, active"};
+  if (j.is_string()) {
+    const std::string& n = j.get<std::string>();
+    if (auto it = names.find(n); it != names.end()) return it->second;
+    if (auto dot = n.find('.'); dot != std::string::npos && dot > 0 && dot + 1 < n.size()) return AnimProperty::Field;
+  }
+  throw ParseError{where, "expected one of position, rotation, scale, color, sprite, active or Type.field"};
 }
 
 // Feeds a colour to a reflected field: the field's own loader does the conversion.
@@ -127,6 +131,16 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
             tr.path = tj["path"].get<std::string>();
           }
           tr.property = ParseProperty(tj.value("property", Json()), tat + ".property");
+          if (tr.property == AnimProperty::Field) {
+            const std::string n = tj["property"].get<std::string>();
+            tr.component = n.substr(0, n.find('.'));
+            tr.field = n.substr(n.find('.') + 1);
+            const TypeInfo* type = TypeRegistry::Find(tr.component);
+            if (!type) throw ParseError{tat + ".property", "no component type named \"" + tr.component + "\""};
+            const FieldInfo* fi = type->FindField(tr.field);
+            if (!fi || !fi->typeName || (fi->typeName() != "float" && fi->typeName() != "int"))
+              throw ParseError{tat + ".property", tr.component + " has no number field named \"" + tr.field + "\""};
+          }
           if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
             throw ParseError{tat + ".keys", "expected a non-empty array of [time, value]"};
           for (size_t k = 0; k < tj["keys"].size(); ++k)
@@ -261,6 +275,8 @@ void Animator::Advance(float dt) {
       if (it == triggers_.end()) continue;
       if (tr.exitTime >= 0 && stateTime_ < tr.exitTime * st->length) continue;
       triggers_.erase(it);
+      // A trigger repeated every step must not restart a looping state it already shows.
+      if (tr.from == "Any" && tr.to == state_) continue;
       Enter(tr.to);
       break;
     }
@@ -312,6 +328,16 @@ void Animator::Apply() {
       case AnimProperty::Active:
         if (target->gameObject().activeSelf() != stepKey.active) target->gameObject().SetActive(stepKey.active);
         break;
+      case AnimProperty::Field: {
+        Json value = a.vec.x + (b.vec.x - a.vec.x) * f;
+        SilentContext ctx;
+        for (auto& comp : target->gameObject().components()) {
+          if (comp->IsDestroyed() || comp->Type().name != tr.component) continue;
+          if (auto* fi = comp->Type().FindField(tr.field)) fi->load(comp.get(), value, ctx);
+          break;
+        }
+        break;
+      }
     }
   }
 }

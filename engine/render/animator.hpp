@@ -21,10 +21,14 @@
 // Properties: "position" ([x, y] or [x, y, z], local), "rotation" (degrees,
 // local), "scale", "color" (the first component of the target with a colour
 // field named "color": sprite renderers and UI graphics), "sprite" (the
-// target's SpriteRenderer), "active" (the target object). Numbers and vectors
+// target's SpriteRenderer), "active" (the target object), or "Type.field": a
+// number field of the target's first component of that type (for example
+// "Balance.restingAngle", so a pose can steer what physics drives instead of
+// overwriting the transform physics owns). Numbers and vectors
 // are interpolated linearly; sprites and active states step. "path" is a
 // child path from the animator's object; "" is the object itself.
-// "exitTime" is in multiples of the state's length.
+// "exitTime" is in multiples of the state's length. A transition from "Any"
+// into the state already playing only uses up its trigger.
 #include <memory>
 #include <string>
 #include <variant>
@@ -37,11 +41,11 @@ namespace eng {
 
 struct Sprite;
 
-enum class AnimProperty { Position, Rotation, Scale, Color, Sprite, Active };
+enum class AnimProperty { Position, Rotation, Scale, Color, Sprite, Active, Field };
 
 struct AnimKey {
   float time = 0;
-  Vec3 vec;                  // position, scale; rotation in x
+  Vec3 vec;                  // position, scale; rotation and field numbers in x
   Color color;
   std::shared_ptr<Sprite> sprite;
   bool active = true;
@@ -50,6 +54,7 @@ struct AnimKey {
 struct AnimTrack {
   std::string path;
   AnimProperty property = AnimProperty::Position;
+  std::string component, field;  // for AnimProperty::Field
   std::vector<AnimKey> keys;  // sorted by time
 };
 

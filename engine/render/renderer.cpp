@@ -24,6 +24,8 @@ void Renderer::Describe(TypeInfo& t) {
 void SpriteRenderer::Describe(TypeInfo& t) {
   t.field("sprite", &SpriteRenderer::sprite);
   t.field("color", &SpriteRenderer::color);
+  t.field("tint", &SpriteRenderer::tint);
+  t.field("glow", &SpriteRenderer::glow);
   t.field("flipX", &SpriteRenderer::flipX);
   t.field("flipY", &SpriteRenderer::flipY);
   t.field("drawMode", &SpriteRenderer::drawMode);

@@ -37,6 +37,12 @@ class SpriteRenderer : public Renderer {
 
   std::shared_ptr<Sprite> sprite;
   Color color = Color::White();
+  // Multiplies `color` when drawn: a passing look (a frozen body's frost, a
+  // fade) that leaves the sprite's own colour alone.
+  Color tint = Color::White();
+  // A colour laid over the sprite's shape, its alpha saying how much (0:
+  // none): pales a sprite toward it, as frost does.
+  Color glow{1, 1, 1, 0};
   bool flipX = false;
   bool flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;

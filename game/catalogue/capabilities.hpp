@@ -128,6 +128,18 @@ struct IBlastProof {
   virtual ~IBlastProof() = default;
 };
 
+// Something that takes damage ("HP"): the one entry point of a hit.
+struct IDamageable {
+  virtual ~IDamageable() = default;
+  virtual void Damage(float damage) = 0;
+};
+
+// An explosive item (`TNT`): a block that carries one joins no construction
+// group, so a TNT block never counts toward the block milestones.
+struct IExplosive {
+  virtual ~IExplosive() = default;
+};
+
 // The random item unlock's spawner: the eraser hands it touches on its
 // untouchable preview.
 struct IRandomItemSpawner {

@@ -24,12 +24,13 @@ struct CharacterAdded {
   eng::Object* character = nullptr;
 };
 
-// The eraser, the item cap or the bin is about to remove an object; it is
-// destroyed at the end of the frame.
+// The eraser, the item cap, the bin or the world's edge is about to remove
+// an object; it is destroyed at the end of the frame (an item taken by the
+// cap fades out first and goes a moment later).
 struct ItemErased {
   eng::Object* item = nullptr;
   eng::Vec2 point;
-  enum class Cause { Eraser, ItemCap, ClearAll } cause = Cause::Eraser;
+  enum class Cause { Eraser, ItemCap, ClearAll, LeftWorld } cause = Cause::Eraser;
 };
 
 // The freeze tool (its pick, the Q key or the freeze button) toggled a body;

@@ -1,5 +1,7 @@
 #include "game/characters/character_controller.hpp"
 
+#include <cmath>
+
 #include "engine/core/world.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 
@@ -10,6 +12,7 @@ RB_TYPE(CharacterController)
 void CharacterController::Describe(eng::TypeInfo& t) {
   t.field("state", &CharacterController::state);
   t.field("body", &CharacterController::body);
+  t.field("stepCycle", &CharacterController::stepCycle);
   t.method("Walk", &CharacterController::Walk);
   t.method("Idle", &CharacterController::Idle);
   t.method("SetCanFight", &CharacterController::SetCanFight);
@@ -21,7 +24,18 @@ void CharacterController::Start() {
 }
 
 void CharacterController::Trigger(const std::string& name) {
-  if (eng::Animator* animator = _animator.get()) animator->SetTrigger(name);
+  eng::Animator* animator = _animator.get();
+  if (!animator) return;
+  // Only the latest state counts: a stale trigger would flip the state back a frame later.
+  animator->ResetTrigger(name == "walk" ? "idle" : "walk");
+  animator->SetTrigger(name);
+}
+
+void CharacterController::MatchCycleToSpeed() {
+  eng::Animator* animator = _animator.get();
+  eng::Rigidbody2D* rb = body.get();
+  if (!animator || !rb || stepCycle <= 0) return;
+  animator->speed = eng::mathf::Clamp(std::fabs(rb->velocity().x) / stepCycle, kMinCycleSpeed, kMaxCycleSpeed);
 }
 
 void CharacterController::Walk() {
@@ -43,6 +57,7 @@ void CharacterController::FixedUpdate() {
   if (!pbc || !pbc->ground) return;
   eng::Rigidbody2D* rb = body.get();
   if (!rb) return;
+  if (state == "walk") MatchCycleToSpeed();
   if (state == "walk") rb->AddForce({rb->velocity().x > -kRestSpeed ? kWalkForce : -kWalkForce, 0});
   if (state == "idle" || state == "walk") Trigger(state);
 }

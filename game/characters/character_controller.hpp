@@ -18,6 +18,10 @@ class CharacterController : public eng::Behaviour {
   eng::Ref<eng::Rigidbody2D> body;
   eng::Ref<PlayerBehaviourController> _playerBehaviourController;
   eng::Ref<eng::Animator> _animator;  // may be absent
+  // World units the body travels in one walk cycle of the animator: its
+  // playback speed follows the walking speed so the feet do not skate.
+  // 0 leaves the animator's speed alone.
+  float stepCycle = 0;
 
   // The continuous push on `body` while walking on ground.
   static constexpr float kWalkForce = 1.5f;
@@ -25,6 +29,8 @@ class CharacterController : public eng::Behaviour {
   // a body standing still reads a speed of about 1e-7 either way, and the
   // sign of that noise must not choose the direction.
   static constexpr float kRestSpeed = 1e-3f;
+  // A slow walk still steps visibly; a thrown body does not spin its legs.
+  static constexpr float kMinCycleSpeed = 0.35f, kMaxCycleSpeed = 1.5f;
 
   static void Describe(eng::TypeInfo& t);
 
@@ -38,6 +44,7 @@ class CharacterController : public eng::Behaviour {
 
  private:
   void Trigger(const std::string& name);
+  void MatchCycleToSpeed();
   bool canFight_ = true;
 };
 

@@ -1,7 +1,6 @@
 #include "game/effects/formatters.hpp"
 
-#include <charconv>
-#include <system_error>
+#include "engine/core/compat.hpp"
 
 namespace game {
 
@@ -20,9 +19,7 @@ std::string NumbersConvertor::Convert(int64_t n) {
   float shown = static_cast<float>(static_cast<double>(tenths) / 10.0);
 
   // Shortest text that reads back as the same float, never in exponent form.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, shown, std::chars_format::fixed);
-  std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
+  std::string text = eng::ShortestFixed(shown);
 
   const char* suffix = k == 3 ? "K" : k == 6 ? "M" : k == 9 ? "B" : "T";
   return (n < 0 ? "-" : "") + text + suffix;

@@ -1,5 +1,6 @@
 #include "game/sandbox/camera_movement.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera/camera.hpp"
@@ -41,6 +42,8 @@ void CameraMovement::Describe(eng::TypeInfo& t) {
   t.field("findMask", &CameraMovement::findMask);
   t.field("borderX", &CameraMovement::borderX);
   t.field("borderY", &CameraMovement::borderY);
+  t.field("worldMin", &CameraMovement::worldMin);
+  t.field("worldMax", &CameraMovement::worldMax);
   t.field("_enableDrag", &CameraMovement::_enableDrag);
   t.field("catapultShooting", &CameraMovement::catapultShooting);
 }
@@ -56,7 +59,38 @@ void CameraMovement::Start() { Listen(this, this, true); }
 
 void CameraMovement::OnDestroy() { Listen(this, this, false); }
 
-void CameraMovement::Update() { ClampMainCamera(borderX, borderY); }
+void CameraMovement::LateUpdate() { KeepInside(); }
+
+void CameraMovement::Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const {
+  xRange = borderX;
+  yRange = borderY;
+  if (!(worldMax.x > worldMin.x && worldMax.y > worldMin.y)) return;
+  // Where the centre may go so the view's edges stay in the world; a view
+  // as large as the world has one place, its middle.
+  auto axis = [](float lo, float hi, float half, eng::Vec2 border) {
+    eng::Vec2 r{lo + half, hi - half};
+    if (r.x > r.y) r.x = r.y = (lo + hi) / 2;
+    // The designer's borders narrow it further, unless they would push the view out.
+    eng::Vec2 n{std::max(r.x, border.x), std::min(r.y, border.y)};
+    return n.x <= n.y ? n : r;
+  };
+  xRange = axis(worldMin.x, worldMax.x, size * aspect, borderX);
+  yRange = axis(worldMin.y, worldMax.y, size, borderY);
+}
+
+void CameraMovement::KeepInside() const {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const auto& screen = cam->world().screen;
+  float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+  if (worldMax.x > worldMin.x && worldMax.y > worldMin.y) {
+    float fit = std::min((worldMax.y - worldMin.y) / 2, (worldMax.x - worldMin.x) / (2 * aspect));
+    if (cam->orthographicSize > fit) cam->orthographicSize = fit;
+  }
+  eng::Vec2 xr, yr;
+  Ranges(cam->orthographicSize, aspect, xr, yr);
+  ClampMainCamera(xr, yr);
+}
 
 void CameraMovement::CheckUnderFinger(eng::Vec2 worldPoint) {
   eng::Collider2D* col = Tools::CheckCollision(worldPoint, findMask).collider;

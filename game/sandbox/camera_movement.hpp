@@ -27,6 +27,10 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   eng::LayerMask findMask;
   eng::Vec2 borderX{-50, 50};
   eng::Vec2 borderY{-5, 30};
+  // The world's rectangle (lower-left, upper-right): the view never shows
+  // what lies beyond it, at any zoom. Unused while worldMax is not above
+  // and right of worldMin.
+  eng::Vec2 worldMin{0, 0}, worldMax{0, 0};
   bool _enableDrag = true;
   bool catapultShooting = false;
   bool _canDrag = true;
@@ -34,7 +38,14 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   static void Describe(eng::TypeInfo& t);
   void Start() override;
   void OnDestroy() override;
-  void Update() override;
+  // After every pan and zoom of the frame, so no drawn frame shows beyond the borders.
+  void LateUpdate() override;
+  // Puts the main camera inside the borders and its view inside the world,
+  // shrinking a view wider or taller than the world. Zooming calls it too,
+  // so a locked camera keeps to the world as well.
+  void KeepInside() const;
+  // The camera's x and y ranges at view size `size` for a screen of `aspect` (width / height).
+  void Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const;
   eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
   void OnPointerHold(const eng::PointerEvent& e) override;
   void OnPointerRelease(const eng::PointerEvent& e) override;

@@ -250,6 +250,7 @@ void FollowToMouse::ClearPick() {
 
 void FollowToMouse::StartJoint(eng::Rigidbody2D* rb, eng::Collider2D* collider, eng::Vec2 point) {
   if (eng::Rigidbody2D* held = _rig.get()) {
+    _pickedConstraints = body::Constraints(*held);
     world().bus().Publish(DragStarted{held});
     auto* joint = held->gameObject().AddComponent<eng::TargetJoint2D>();
     joint->anchor = held->GetPoint(point);
@@ -274,8 +275,9 @@ void FollowToMouse::EndDrag() {
       freezed = false;
       body::SetConstraints(*rb, body::kFreezeAll);
     }
+    // The rotation lock of a carried frozen body goes; one the item had before the drag stays.
     if (body::Constraints(*rb) == body::kFreezeRotation && !rb->gameObject().GetComponent<IBlockConnector>())
-      body::SetConstraints(*rb, body::kNone);
+      body::SetConstraints(*rb, _pickedConstraints == body::kFreezeRotation ? body::kFreezeRotation : body::kNone);
   }
   _activation.reset();
   _rig.reset();

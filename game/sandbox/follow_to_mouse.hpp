@@ -37,6 +37,9 @@ class FollowToMouse : public eng::Behaviour, public eng::IPointerHandler {
   eng::Ref<eng::Collider2D> _collider;
   bool freezed = false;
   eng::Ref<Mode> modeScript;
+  // The held body's constraints when it was picked: a rotation lock the item
+  // has of its own comes back when it is let go.
+  int _pickedConstraints = 0;
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/sandbox/camera_movement.hpp"
 
 namespace game {
 
@@ -46,10 +47,27 @@ void PinchZoom::Update() {
     if (touchesPrevPosDifference > touchesCurPosDifference) size += zoomModifier;
     if (touchesPrevPosDifference < touchesCurPosDifference) size -= zoomModifier;
   }
-  size -= eng::Input::mouseScrollDelta().y;
+  float wheel = eng::Input::mouseScrollDelta().y;
+  if (wheel != 0) {
+    // The wheel zooms about the point under the mouse, as desktop programs do:
+    // that world point stays under it.
+    float before = eng::mathf::Clamp(size, minZoom, maxZoom);
+    size = eng::mathf::Clamp(before - wheel, minZoom, maxZoom);
+    const auto& screen = world().screen;
+    if (screen.height > 0) {
+      eng::Vec2 fromCentre = eng::Input::mousePosition().xy() - eng::Vec2(screen.width / 2.0f, screen.height / 2.0f);
+      eng::Vec2 shift = fromCentre * (2.0f * (before - size) / static_cast<float>(screen.height));
+      cam->transform().Translate(eng::Vec3(shift.x, shift.y, 0));
+    }
+  }
   if (eng::Input::GetKeyDown(eng::KeyCode::Equals)) size -= 0.5f;
   else if (eng::Input::GetKeyDown(eng::KeyCode::Minus)) size += 0.5f;
   cam->orthographicSize = eng::mathf::Clamp(size, minZoom, maxZoom);
+  KeepViewInWorld(world());
+}
+
+void KeepViewInWorld(eng::World& w) {
+  if (auto* mover = w.FindFirst<CameraMovement>(true)) mover->KeepInside();
 }
 
 void ChangeZoom::Awake() { _scrollBar = GetComponent<eng::Scrollbar>(); }
@@ -59,6 +77,7 @@ void ChangeZoom::Change() {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
   cam->orthographicSize = minZoom + (maxZoom - minZoom) * eng::mathf::Clamp01(_scrollBar->value);
+  KeepViewInWorld(world());
   _shownSize = cam->orthographicSize;
 }
 

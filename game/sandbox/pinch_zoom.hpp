@@ -9,6 +9,10 @@
 
 namespace game {
 
+// Keeps the main camera's view inside the world after a zoom (the scene's
+// CameraMovement knows the world; without one nothing changes).
+void KeepViewInWorld(eng::World& w);
+
 class PinchZoom : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(PinchZoom, eng::Behaviour)
  public:

@@ -12,6 +12,7 @@
 #include "game/items/register_types.hpp"
 #include "game/sandbox/activation_button.hpp"
 #include "game/sandbox/camera_movement.hpp"
+#include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/item_name.hpp"
@@ -62,7 +63,13 @@ void RegisterTypes() {
       game::Activator,
       game::DeleteEverything,
       game::ItemName,
-      game::FollowToMouse>();
+      game::FollowToMouse,
+      game::FrozenLook,
+      game::FadeOut,
+      game::WorldBounds,
+      game::CameraLockLook,
+      game::ActiveTabLook,
+      game::HoverLabel>();
 }
 
 }  // namespace game::sandbox

@@ -1,10 +1,13 @@
 #include "game/sandbox/spawn_object.hpp"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/content/template.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
 #include "game/catalogue/capabilities.hpp"
 #include "game/catalogue/events.hpp"
@@ -21,6 +24,7 @@ RB_TYPE(CheckCharactersCount)
 
 void SpawnObject::Describe(eng::TypeInfo& t) {
   t.field("createEvent", &SpawnObject::createEvent);
+  t.field("refusedEvent", &SpawnObject::refusedEvent);
   t.field("findMask", &SpawnObject::findMask);
   t.field("m_Raycaster", &SpawnObject::m_Raycaster);
   t.field("m_EventSystem", &SpawnObject::m_EventSystem);
@@ -57,9 +61,15 @@ void SpawnObject::LateUpdate() {
   bool released = std::exchange(releasePending_, false);
   if (!_followToMouse) _followToMouse = world().FindFirst<FollowToMouse>(true);
   FollowToMouse* hand = _followToMouse.get();
+  // Any change of the selection, even away and back, forgets the stored press.
+  if (_seenSelection.get() != itemButton.get()) {
+    _seenSelection = itemButton;
+    _pressButton.reset();
+  }
   if (!itemButton || !hand || !hand->enabled()) {
     // A press nobody could judge never lets its release spawn.
     if (press) startPosTrue = false;
+    if (press) _pressButton.reset();
     return;
   }
 
@@ -68,15 +78,24 @@ void SpawnObject::LateUpdate() {
     _pixelX = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{1, 0}, 0)).xy() - _startPos;
     _pixelY = Tools::ScreenToWorldPoint(eng::Vec3(_startScreen + eng::Vec2{0, 1}, 0)).xy() - _startPos;
     startPosTrue = FindBody(_startPos);
+    _pressButton = itemButton;
   }
   if (!released) return;
+  // The press is used up by its release, whatever comes of it.
+  bool sameSelection = _pressButton.get() == itemButton.get();
+  _pressButton.reset();
+  if (!sameSelection) return;
   eng::Vec2 releaseScreen = releaseScreen_;
   if (TapDistance(releaseScreen) >= kTapDistance) return;
   // The item lands under the finger, wherever the view is now.
   eng::Vec2 release = Tools::ScreenToWorldPoint(eng::Vec3(releaseScreen, 0)).xy();
   if (eng::Vec2::Distance(release, itemButton->transform().position().xy()) <= kButtonGuard) return;
-  if (startPosTrue && itemButton->prefab && FindBody(release))
+  if (!itemButton->prefab) return;
+  if (startPosTrue && FindBody(release)) {
     SpawnPrefab(itemButton->prefab, release);
+  } else if (!RaycastUi(m_Raycaster.get(), m_EventSystem.get(), release).any()) {
+    refusedEvent.Invoke(release);  // a tap on the interface is no refusal
+  }
 }
 
 float SpawnObject::TapDistance(eng::Vec2 releaseScreen) const {
@@ -95,6 +114,9 @@ eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& pref
   eng::Object* o = eng::Instantiate(*prefab, &transform());
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));
+  char line[192];
+  std::snprintf(line, sizeof line, "spawned %s at (%.2f, %.2f)", o->name.c_str(), point.x, point.y);
+  eng::Log::Info(line);
   createEvent.Invoke(point);
   if (auto* giver = world().FindFirst<IStarGiver>()) giver->Give(2, point, 0);
   world().bus().Publish(ItemSpawned{o, point});
@@ -114,6 +136,7 @@ void CheckSpawnObject::Update() {
 
 void CheckCharactersCount::Describe(eng::TypeInfo& t) {
   t.field("mobileCount", &CheckCharactersCount::mobileCount);
+  t.field("removedEvent", &CheckCharactersCount::removedEvent);
   t.method("Spawn", &CheckCharactersCount::Spawn);
 }
 
@@ -134,7 +157,7 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
   std::vector<eng::Object*> out;
   for (ItemName* n : w.FindAll<ItemName>(true)) {
     eng::Object* o = &n->gameObject();
-    if (o->IsDestroyed()) continue;  // already removed this frame
+    if (o->IsDestroyed() || !n->enabled()) continue;  // already removed, or on its way out
     // Blocks, worn armor and construction holders are not items of their own.
     if (ExemptFromItemCap(*o)) continue;
     out.push_back(o);
@@ -147,7 +170,9 @@ void CheckCharactersCount::Spawn() {
   if (static_cast<int>(items.size()) < mobileCount) return;
   eng::Object* oldest = items.front();
   world().bus().Publish(ItemErased{oldest, oldest->transform().position().xy(), ItemErased::Cause::ItemCap});
-  world().Destroy(oldest);
+  // The oldest item makes room; it fades out with a puff rather than blinking away.
+  FadeOut::Begin(*oldest);
+  removedEvent.Invoke(oldest->transform().position().xy());
 }
 
 }  // namespace game

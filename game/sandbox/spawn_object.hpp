@@ -20,6 +20,9 @@ class SpawnObject : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(SpawnObject, eng::Behaviour)
  public:
   eng::Vector2Event createEvent;
+  // A tap on a spot taken by a body: raised with the tapped point, so the
+  // player sees why nothing appeared.
+  eng::Vector2Event refusedEvent;
   eng::LayerMask findMask;
   eng::Ref<eng::GraphicRaycaster> m_Raycaster;
   eng::Ref<eng::EventSystem> m_EventSystem;
@@ -35,6 +38,10 @@ class SpawnObject : public eng::Behaviour, public eng::IPointerHandler {
   // along with the finger and would otherwise end on the world point it
   // started from.
   eng::Vec2 _startScreen;
+  // The selection the last press was made with: a release under another
+  // selection (or none) is not that press's tap.
+  eng::Ref<ItemButton> _pressButton;
+  eng::Ref<ItemButton> _seenSelection;  // the selection of the previous frame
   eng::Vec2 _pixelX{0, 0}, _pixelY{0, 0};
 
  private:
@@ -90,6 +97,8 @@ class CheckCharactersCount : public eng::Behaviour {
   RB_COMPONENT(CheckCharactersCount, eng::Behaviour)
  public:
   int mobileCount = 30;
+  // Raised with the position of the item taken away to make room.
+  eng::Vector2Event removedEvent;
   static void Describe(eng::TypeInfo& t);
   void Spawn();
   // Objects of the scene that count toward the cap, oldest first.

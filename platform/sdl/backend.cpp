@@ -21,8 +21,14 @@
 
 #include <box2d/box2d.h>
 #include "engine/render/interpolation.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
+#include "platform/sdl/window_size.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.hpp"
+#endif
 
 namespace platform {
 
@@ -236,7 +242,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   TTF_Init();
 
   int w = options.width, h = options.height;
+#ifdef __EMSCRIPTEN__
+  // The game fills the page; the canvas follows the page's size from here on.
+  if (!options.sizeGiven) web::PageSize(w, h);
+#else
   if (!options.sizeGiven) WindowMemory::Load(w, h);
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   bool fullscreen = options.fullscreen && !options.windowed;
   eng::DisplaySettings& display = eng::DisplaySettings::Main();
@@ -280,6 +291,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     SDL_Quit();
     return 2;
   }
+  Log::Info("scene \"" + options.scene + "\" loaded");
   SoundDevice sound;
   sound.Open(eng::AudioSystem::Ensure(world).mixer());
 
@@ -288,14 +300,78 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     Painter painter(renderer);
     painter.SetInterpolation(true);
     bool running = true, overlay = false, minimised = false;
+    // False from a full-screen switch until the window has kept one size for a moment.
+    bool windowSizeSettled = true;
+    double settleAt = 0;
+    // A short note on the screen, such as after a screenshot.
+    std::string toast;
+    double toastUntil = 0;
     double last = Seconds();
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
+    int frame = 0;
+    bool held = false;  // --frames reached in the browser: the picture stays, the world stops
+#ifdef __EMSCRIPTEN__
+    double prefsSaved = last;
+#endif
+
+    // Without a window manager the request may be ignored or half done: the
+    // window keeps its size, or its size changes while it stays a window. It
+    // counts as full screen only when it covers its display; otherwise it
+    // goes back to the window it was, and that size is what is remembered.
+    int windowedW = w, windowedH = h, windowedX = 0, windowedY = 0;
+    bool borderless = false;  // full screen made by hand: a bare window over the whole display
+    auto coversDisplay = [&] {
+      SDL_Rect bounds{};
+      int ww = 0, wh = 0;
+      if (!RealWindowSize(window, ww, wh)) SDL_GetWindowSize(window, &ww, &wh);
+      return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0 && ww >= bounds.w && wh >= bounds.h;
+    };
+    // Asked for by F11 and Alt+Enter and by the settings (display.fullscreen).
     auto applyFullscreen = [&] {
       if (display.fullscreen == fullscreen) return;
-      fullscreen = display.fullscreen;
-      SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!fullscreen) {
+        SDL_GetWindowSize(window, &windowedW, &windowedH);
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // The server answers asynchronously; give it a moment before judging.
+        for (int i = 0; i < 20 && !coversDisplay(); ++i) {
+          SDL_PumpEvents();
+          SDL_Delay(10);
+        }
+        fullscreen = coversDisplay();
+        if (!fullscreen) {
+          // No window manager took the request: cover the display by hand.
+          SDL_SetWindowFullscreen(window, 0);
+          SDL_Rect bounds{};
+          if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            for (int i = 0; i < 20 && !coversDisplay(); ++i) {
+              SDL_PumpEvents();
+              SDL_Delay(10);
+            }
+            borderless = fullscreen = coversDisplay();
+          }
+        }
+        if (!fullscreen) {
+          Log::Warning("full screen is not available here; staying in a window");
+          SDL_SetWindowBordered(window, SDL_TRUE);
+          SDL_SetWindowPosition(window, windowedX, windowedY);
+          SDL_SetWindowSize(window, windowedW, windowedH);
+        }
+      } else {
+        fullscreen = false;
+        if (!borderless) SDL_SetWindowFullscreen(window, 0);
+        borderless = false;
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+        SDL_SetWindowSize(window, windowedW, windowedH);
+      }
+      windowSizeSettled = false;
+      display.fullscreen = fullscreen;  // what the window really is, failed or not
     };
     auto toggleFullscreen = [&] {
       display.fullscreen = !fullscreen;
@@ -309,7 +385,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       return eng::Vec2(x * sx, ph - y * sy);
     };
 
-    while (running) {
+    // One frame: events, a step of the world, drawing. The desktop calls it
+    // in a loop; in the browser the page calls it at each animation frame.
+    auto runFrame = [&]() -> bool {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
@@ -332,7 +410,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
                 if (minimised) { minimised = false; world.SendApplicationPause(false); }
                 break;
               case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (!fullscreen) WindowMemory::Save(e.window.data1, e.window.data2);
+#ifndef __EMSCRIPTEN__
+                // Sizes seen around a full-screen switch are the switch's, not the player's.
+                if (!fullscreen && windowSizeSettled && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+                  WindowMemory::Save(e.window.data1, e.window.data2);
+#endif
                 break;
             }
             break;
@@ -344,8 +426,14 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (k == SDLK_F12 && !e.key.repeat) {
               std::string path = NextScreenshotPath();
               painter.DrawFrame(world, pw, ph);
-              if (SaveRendererPng(renderer, pw, ph, path)) Log::Info("screenshot saved to " + path);
-              else Log::Error("screenshot failed: " + path);
+              if (SaveRendererPng(renderer, pw, ph, path)) {
+                Log::Info("screenshot saved to " + path);
+                toast = "Screenshot saved";
+              } else {
+                Log::Error("screenshot failed: " + path);
+                toast = "Screenshot failed";
+              }
+              toastUntil = Seconds() + 2.0;
               break;
             }
             if (e.key.repeat) break;
@@ -390,18 +478,45 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           default: break;
         }
       }
-      if (!running) break;
+      if (!running) return false;
+      if (!windowSizeSettled) {
+        if (settleAt == 0) settleAt = Seconds() + 0.5;
+        if (Seconds() >= settleAt) {
+          windowSizeSettled = true;
+          settleAt = 0;
+        }
+      }
 
       double now = Seconds();
       float dt = static_cast<float>(now - last);
+      const float realDt = dt;
       last = now;
       world.screen.width = pw;
       world.screen.height = ph;
+      if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
+        Log::Info("ran " + std::to_string(frame) + " frames");
+#ifdef __EMSCRIPTEN__
+        held = true;
+#else
+        return false;
+#endif
+      }
+      if (options.script && !held) {
+        options.script(world, frame);
+        dt = options.scriptFrameSeconds;
+      }
       double t0 = Seconds();
       physicsClock.spent = 0;
-      world.Frame(dt);
+      if (!held) {
+        world.Frame(dt);
+        ++frame;
+      }
       applyFullscreen();  // the settings may have changed it this frame
+#ifdef __EMSCRIPTEN__
+      display.quitRequested = false;  // a page has nothing to quit to; closing the tab ends it
+#else
       if (display.quitRequested) running = false;
+#endif
       double t1 = Seconds();
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
@@ -409,7 +524,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           char line[256];
           std::snprintf(line, sizeof line, "%.0f fps  frame %.1f ms  logic %.1f ms  physics %.1f ms  drawing %.1f ms", fps,
                         fps > 0 ? 1000 / fps : 0, logicMs, physicsMs, drawMs);
-          painter.DrawOverlayText(line, 8, 8, 16, {255, 255, 255, 255});
+          // Bottom left: the item bar and the tool buttons live along the top and the sides.
+          painter.DrawOverlayText(line, 8, ph - 52, 16, {255, 255, 255, 255});
           auto& st = painter.stats();
           int bodies = 0, contacts = 0;
           if (auto* ph = eng::PhysicsSystem::Find(world)) {
@@ -418,7 +534,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           }
           std::snprintf(line, sizeof line, "objects %zu  bodies %d  contacts %d  sprites %d  particles %d  lines %d  ui %d",
                         world.Objects().size(), bodies, contacts, st.sprites, st.particles, st.lines, st.graphics);
-          painter.DrawOverlayText(line, 8, 30, 16, {255, 255, 255, 255});
+          painter.DrawOverlayText(line, 8, ph - 30, 16, {255, 255, 255, 255});
+        }
+        if (!toast.empty() && Seconds() < toastUntil) {
+          int px = std::max(14, ph / 40);
+          SDL_Point size = painter.MeasureText(toast, px, false, 0);
+          painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255});
         }
         if (display.showFps && !overlay) {
           char line[32];
@@ -432,18 +553,35 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
       drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
       ++fpsFrames;
-      fpsTimer += dt;
+      fpsTimer += realDt;
       if (fpsTimer >= 0.5) {
         fps = static_cast<float>(fpsFrames / fpsTimer);
         fpsFrames = 0;
         fpsTimer = 0;
       }
+#ifdef __EMSCRIPTEN__
+      // A page never exits cleanly: changed preferences are written every few
+      // seconds instead of on quit.
+      if (now - prefsSaved > 2) {
+        eng::PlayerPrefs::Save();
+        prefsSaved = now;
+      }
+      web::PublishFrameStats(fps, logicMs, physicsMs, drawMs);
+#else
       // The player's frame cap (60 unless changed), for when vsync is off or
       // the window is hidden; a hidden window never runs uncapped.
       int cap = display.frameCap > 0 ? display.frameCap : (minimised ? 60 : 0);
       double spent = Seconds() - now;
       if (cap > 0 && spent < 1.0 / cap) SDL_Delay(static_cast<Uint32>((1.0 / cap - spent) * 1000));
+#endif
+      return true;
+    };
+#ifdef __EMSCRIPTEN__
+    web::RunFrames(runFrame);  // never returns: the page owns the loop from here
+#else
+    while (runFrame()) {
     }
+#endif
   }
   if (!fullscreen) {
     SDL_GetWindowSize(window, &w, &h);
@@ -458,3 +596,4 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 }
 
 }  // namespace platform
+

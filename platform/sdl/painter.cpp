@@ -105,10 +105,10 @@ Painter::~Painter() {
   if (dot_) SDL_DestroyTexture(dot_);
 }
 
-SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
+SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhouette) {
   pw = Bucket(static_cast<float>(pw));
   ph = Bucket(static_cast<float>(ph));
-  auto key = std::make_tuple(&s, pw, ph);
+  auto key = std::make_tuple(&s, pw, ph, silhouette);
   if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
   if (sprites_.size() > 600) {  // a long zoom session must not hoard rasters
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
@@ -118,6 +118,18 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
+    if (silhouette) {
+      if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
+        SDL_FreeSurface(surf);
+        surf = rgba;
+        SDL_LockSurface(surf);
+        for (int y = 0; y < surf->h; ++y) {
+          auto* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+          for (int x = 0; x < surf->w; ++x) row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+        }
+        SDL_UnlockSurface(surf);
+      }
+    }
     tex = SDL_CreateTextureFromSurface(r_, surf);
     bool opaque = surf->format->BytesPerPixel == 4 && surf->format->Amask != 0 && SDL_LockSurface(surf) == 0;
     if (opaque) {
@@ -138,7 +150,11 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph) {
     Log::Warning("sprite \"" + s.name + "\" could not be rasterised: " + SDL_GetError());
   }
   if (rw) SDL_RWclose(rw);
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Rotated and fractionally placed sprites sample between texels: smooth edges, not stairs.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
   sprites_[key] = tex;
   return tex;
 }
@@ -231,7 +247,9 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
   float angle = -t.rotation();
   Vec2 pos = t.position().xy();
-  SDL_Color col = ToSdl(sr.color);
+  SDL_Color col = ToSdl({sr.color.r * sr.tint.r, sr.color.g * sr.tint.g, sr.color.b * sr.tint.b, sr.color.a * sr.tint.a});
+  SDL_Color glowCol = ToSdl(sr.glow);
+  SDL_Texture* glowTex = nullptr;  // the silhouette, when there is a glow to lay over the sprite
   // Between physics steps: move the whole sprite rigidly to the interpolated pose.
   Vec2 ipos;
   float irot = 0;
@@ -285,6 +303,13 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+    if (glowTex) {
+      // The sprite's shape again in the glow colour, laid over it.
+      SDL_SetTextureBlendMode(glowTex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(glowTex, glowCol.r, glowCol.g, glowCol.b);
+      SDL_SetTextureAlphaMod(glowTex, static_cast<Uint8>(glowCol.a * col.a / 255));
+      SDL_RenderCopyExF(r_, glowTex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
     return true;
   };
 
@@ -314,6 +339,8 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   if (!tex) return;
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
+  if (glowCol.a > 0)
+    glowTex = SpriteTexture(s, static_cast<int>(s.size.x * sx * v.ppu), static_cast<int>(s.size.y * sy * v.ppu), true);
   Rect lr = s.LocalBounds();
   if (blit({lr.x + lr.w / 2, lr.y + lr.h / 2}, lr.w, lr.h, nullptr, 0.0f, tex)) ++stats_.sprites;
 }
@@ -380,7 +407,7 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
   });
   for (auto& it : items) {
     if (auto* sr = FastCast<SpriteRenderer>(it.r)) {
-      if (sr->sprite && sr->color.a > 0) DrawSprite(v, *sr);
+      if (sr->sprite && sr->color.a * sr->tint.a > 0) DrawSprite(v, *sr);
     } else if (auto* lr = FastCast<LineRenderer>(it.r)) {
       DrawLine(v, *lr);
     } else if (auto* ps = FastCast<ParticleSystem>(it.r)) {

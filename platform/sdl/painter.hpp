@@ -60,7 +60,9 @@ class Painter {
     int w = 0, h = 0;
     SDL_FPoint ToScreen(eng::Vec2 p) const { return {(p.x - cx) * ppu + w * 0.5f, h * 0.5f - (p.y - cy) * ppu}; }
   };
-  SDL_Texture* SpriteTexture(const eng::Sprite& s, int pw, int ph);
+  // The sprite rasterised at about pw x ph pixels; `silhouette`: its shape in
+  // plain white, for laying a colour over it.
+  SDL_Texture* SpriteTexture(const eng::Sprite& s, int pw, int ph, bool silhouette = false);
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th);
 
@@ -75,7 +77,7 @@ class Painter {
   void Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
 
   SDL_Renderer* r_;
-  std::map<std::tuple<const eng::Sprite*, int, int>, SDL_Texture*> sprites_;
+  std::map<std::tuple<const eng::Sprite*, int, int, bool>, SDL_Texture*> sprites_;
   // Rasters without a see-through pixel: drawn at full alpha they need no blending.
   std::set<const SDL_Texture*> opaque_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
@@ -91,6 +93,7 @@ class Painter {
   SDL_Texture* dot_ = nullptr;
   DrawStats stats_;
   bool interpolate_ = false;
+
   const void* interp_ = nullptr;  // the world's RenderInterpolation while drawing
   float alpha_ = 1;
   View worldView_;

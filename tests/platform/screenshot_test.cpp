@@ -108,12 +108,17 @@ TEST(Screenshot, HeadlessPngShowsGroundBodyAndLatinAndCyrillicText) {
   }
 }
 
-TEST(Screenshot, SortingLayersDrawBackToFront) {
-  World w;
+// A main camera at the origin, and the plain square sprite to draw with.
+std::shared_ptr<Sprite> CameraAndSquare(World& w) {
   auto* camObj = w.CreateObject("Main Camera");
   camObj->tag = "MainCamera";
   camObj->AddComponent<Camera>();
-  auto square = Sprite::Find("square");
+  return Sprite::Find("square");
+}
+
+TEST(Screenshot, SortingLayersDrawBackToFront) {
+  World w;
+  auto square = CameraAndSquare(w);
   ASSERT_TRUE(square);
   // Created front first, so only the sorting layer can put them in order.
   struct L { const char* layer; Color c; };
@@ -131,6 +136,32 @@ TEST(Screenshot, SortingLayersDrawBackToFront) {
   Pixels px(path);
   ASSERT_TRUE(px.s);
   EXPECT_TRUE(Near(px.At(100, 100), "#ff0000"));
+}
+
+TEST(Screenshot, TintMultipliesAndGlowIsLaidOverTheShape) {
+  World w;
+  auto square = CameraAndSquare(w);
+  ASSERT_TRUE(square);
+  // Two copies of one raster in different looks: each keeps its own.
+  auto make = [&](float x, Color tint, Color glow) {
+    auto* o = w.CreateObject("Square");
+    o->transform().SetPosition(Vec2{x, 0});
+    o->transform().SetLocalScale(Vec3(3, 3, 1));
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = square;
+    sr->color = {1, 1, 0, 1};
+    sr->tint = tint;
+    sr->glow = glow;
+  };
+  make(-2.5f, {1, 0, 1, 1}, {1, 1, 1, 0});    // yellow tinted to red
+  make(2.5f, {1, 1, 1, 1}, {0, 0, 1, 0.5f});  // yellow under half blue
+  w.Step();
+  auto path = (std::filesystem::temp_directory_path() / "ragbox_tint_test.png").string();
+  ASSERT_TRUE(platform::RenderScreenshot(w, path, 200, 200));  // 20 px per unit
+  Pixels px(path);
+  ASSERT_TRUE(px.s);
+  EXPECT_TRUE(Near(px.At(50, 100), "#ff0000"));
+  EXPECT_TRUE(Near(px.At(150, 100), "#808080", 16)) << "half yellow, half blue";
 }
 
 TEST(Screenshot, LinesAndParticlesAreDrawn) {

@@ -136,6 +136,50 @@ TEST_F(HeadlessTest, RunsFramesFeedsScriptAndDumps) {
   EXPECT_TRUE(logged);
 }
 
+// The window (desktop or browser) drives the frames itself; what it gets from
+// the runner must play the script as the headless run does.
+TEST_F(HeadlessTest, WindowedRunPlaysTheScriptFrameByFrame) {
+  AppOptions o;
+  o.scene = "Tiny";
+  o.frames = 30;
+  o.inputScript = Write("in.json", R"([
+    {"frame": 10, "type": "pointer_down", "world": [2, 1]},
+    {"frame": 12, "type": "pointer_up", "world": [2, 1]}
+  ])");
+  ASSERT_TRUE(PrepareWindowedRun(o));
+  EXPECT_EQ(o.frameLimit, 30);
+  ASSERT_TRUE(o.script);
+  EXPECT_FLOAT_EQ(o.scriptFrameSeconds, kHeadlessFrameSeconds);
+
+  World w;
+  w.MakeCurrent();
+  SetupWorld(w, o);
+  ASSERT_TRUE(w.LoadSceneNow("Tiny"));
+  for (int f = 0; f < o.frameLimit; ++f) {
+    o.script(w, f);
+    w.Frame(o.scriptFrameSeconds);
+  }
+  auto* probe = w.FindFirst<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->presses, 1);
+  EXPECT_NEAR(probe->lastPress.x, 2, 1e-3f);
+  EXPECT_NEAR(probe->lastPress.y, 1, 1e-3f);
+  EXPECT_NEAR(probe->transform().position().x, 0.6f, 1e-4f);
+}
+
+TEST_F(HeadlessTest, WindowedRunOptions) {
+  AppOptions bySeconds;
+  bySeconds.seconds = 1.5f;
+  ASSERT_TRUE(PrepareWindowedRun(bySeconds));
+  EXPECT_EQ(bySeconds.frameLimit, 75);
+  EXPECT_FALSE(bySeconds.script);  // no script: frames last as long as they take
+
+  AppOptions badScript;
+  badScript.inputScript = Write("bad.json", R"([{"frame": 1, "type": "jump"}])");
+  EXPECT_FALSE(PrepareWindowedRun(badScript));
+  EXPECT_FALSE(badScript.script);
+}
+
 TEST_F(HeadlessTest, SameSeedSameRun) {
   auto runOnce = [&](uint64_t seed) {
     AppOptions o;

@@ -140,7 +140,7 @@ TEST(AudioClip, BuiltInSoundsAreSynthesisedAndMusicLoops) {
   }
   EXPECT_EQ(AudioClip::Find("hit"), AudioClip::Find("hit"));  // made once
   EXPECT_GT(AudioClip::Find("music0")->length(), 4);
-  EXPECT_EQ(AudioClip::Find("nope"), nullptr);
+  EXPECT_EQ(AudioClip::Find("no-such-sound"), nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <box2d/box2d.h>
+
 #include "tests/engine/physics/physics_fixture.hpp"
 
 #include <cmath>
@@ -246,7 +248,7 @@ TEST_F(PhysicsTest, CompositeTakesItsMembersGeometry) {
   }
   world.Step(1);
   EXPECT_EQ(comp->Members().size(), 2u);
-  EXPECT_EQ(comp->fixtures().size(), 2u);
+  EXPECT_EQ(comp->fixtures().size(), 1u) << "two neighbouring boxes make one rectangle";
   for (auto* m : comp->Members()) EXPECT_TRUE(m->fixtures().empty());
   EXPECT_EQ(Physics2D::OverlapPoint({1, 0}, LayerMask::Layer(10)), comp);
   // A member leaving the composite makes its own fixtures again.
@@ -298,6 +300,64 @@ TEST_F(PhysicsTest, QueriesSeeCodeMovesAndNewCollidersWithoutAStep) {
   EXPECT_NEAR(Physics2D::Raycast({-5, 3}, {1, 0}, 10).distance, 4.5f, 0.02f);
   Object* wall = MakeBox("Wall", {-2, 3}, {0.5f, 0.5f}, false);
   EXPECT_EQ(Physics2D::Raycast({-5, 3}, {1, 0}, 10).collider, wall->GetComponent<BoxCollider2D>());
+}
+
+// Grid shapes (the blocks of a construction) become rectangles Box2D takes:
+// no piece over 8 points, none thinner than a cell, the same area, holes
+// left open and single-cell bridges kept.
+TEST_F(PhysicsTest, CompositeTurnsGridShapesIntoRectangles) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;  // top row first, '#' a cell
+    size_t maxPieces;
+  };
+  const std::vector<Case> cases{
+      {"tower", {"#", "#", "#", "#", "#"}, 1},
+      {"wall with a hole", {"#####", "#...#", "#...#", "#####"}, 4},
+      {"bridge of one cell", {"##.##", "#####", "##.##"}, 5},
+      {"staircase", {"#...", "##..", "###.", "####"}, 4},
+      {"diagonal cells", {"#.#", ".#.", "#.#"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object* holder = Make(c.name, {3, 2});
+    holder->transform().SetRotation(90);
+    holder->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+    auto* comp = holder->AddComponent<CompositeCollider2D>();
+    comp->offset = {0.25f, 0};
+    std::vector<Vec2> filled, empty;
+    for (size_t r = 0; r < c.rows.size(); ++r)
+      for (size_t col = 0; c.rows[r][col]; ++col) {
+        Vec2 local{static_cast<float>(col), static_cast<float>(c.rows.size() - 1 - r)};
+        if (c.rows[r][col] != '#') {
+          empty.push_back(local);
+          continue;
+        }
+        filled.push_back(local);
+        Object* block = Make("Block", {0, 0}, &holder->transform());
+        block->transform().SetLocalPosition(Vec3(local, 0));
+        block->transform().SetLocalRotation(col % 2 ? 90.0f : 0.0f);  // quarter turns stay on the grid
+        auto* box = block->AddComponent<BoxCollider2D>();
+        box->usedByComposite = true;
+      }
+    world.Step(1);
+    EXPECT_LE(comp->fixtures().size(), c.maxPieces);
+    float area = 0;
+    for (b2Fixture* f : comp->fixtures()) {
+      auto* poly = static_cast<b2PolygonShape*>(f->GetShape());
+      ASSERT_EQ(f->GetType(), b2Shape::e_polygon);
+      EXPECT_LE(poly->m_count, b2_maxPolygonVertices);
+      b2MassData md;
+      poly->ComputeMass(&md, 1);
+      area += md.mass;
+    }
+    EXPECT_NEAR(area, static_cast<float>(filled.size()), 0.05f * filled.size());
+    // The offset moves the geometry along the holder's own (turned) x axis.
+    auto at = [&](Vec2 local) { return holder->transform().TransformPoint(local + comp->offset); };
+    for (Vec2 p : filled) EXPECT_EQ(Physics2D::OverlapPoint(at(p)), comp) << p.x << "," << p.y;
+    for (Vec2 p : empty) EXPECT_EQ(Physics2D::OverlapPoint(at(p)), nullptr) << p.x << "," << p.y;
+    world.DestroyImmediate(holder);
+  }
 }
 
 }  // namespace eng::test

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "app/runner/state_dump.hpp"
 #include "tests/game/characters/character_world.hpp"
 
 namespace game::testing {
 namespace {
 
-const char* const kBalancedLimbs[] = {"Torso", "Head", "UpperLegFront", "LowerLegFront", "UpperLegBack", "LowerLegBack"};
+const char* const kBalancedLimbs[] = {"Torso",        "Head",         "UpperLegFront", "LowerLegFront",
+                                      "UpperLegBack", "LowerLegBack", "UpperArmFront", "UpperArmBack"};
 
 class Ragdoll : public CharacterWorld {
  protected:
@@ -80,10 +84,76 @@ TEST_F(Ragdoll, WalksRightFromRestForTenSecondsWithoutFalling) {
   EXPECT_GT(torso->velocity().x, 0.2f);
   EXPECT_GT(torso->position().x - startX, 3.0f);
   EXPECT_GT(Limb(human, "Head")->position().y, torso->position().y);
-  // Held limbs carry no spin of their own, or collapsing would fling them.
-  for (const char* name : kBalancedLimbs) EXPECT_LT(std::fabs(Limb(human, name)->angularVelocity()), 200.0f) << name;
+  // Held limbs carry no spin of their own, or collapsing would fling them;
+  // stepping legs and swinging arms turn, but no faster than a brisk stride.
+  for (const char* name : kBalancedLimbs) {
+    bool steps = std::string(name).find("Leg") != std::string::npos || std::string(name).find("Arm") != std::string::npos;
+    EXPECT_LT(std::fabs(Limb(human, name)->angularVelocity()), steps ? 600.0f : 200.0f) << name;
+  }
   for (auto* j : human->GetComponentsInChildren<eng::HingeJoint2D>()) EXPECT_FALSE(j->IsDestroyed());
   EXPECT_EQ(human->GetComponentsInChildren<eng::HingeJoint2D>().size(), 9u);
+}
+
+// Limb rotations as the state dump reports them.
+float DumpedRotation(const eng::Json& dump, const std::string& path) {
+  for (auto& o : dump["objects"])
+    if (o["path"] == path) return o["transform"]["rotation"].get<float>();
+  ADD_FAILURE() << "no object " << path << " in the dump";
+  return 0;
+}
+
+struct Swing {
+  std::vector<float> front, back;
+  float Range(const std::vector<float>& v) const {
+    return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+  }
+  // Correlation of the two thighs' angles: near -1 when they swing against each other.
+  float Correlation() const {
+    double mf = 0, mb = 0;
+    for (size_t i = 0; i < front.size(); ++i) mf += front[i], mb += back[i];
+    mf /= front.size(), mb /= back.size();
+    double sfb = 0, sff = 0, sbb = 0;
+    for (size_t i = 0; i < front.size(); ++i) {
+      sfb += (front[i] - mf) * (back[i] - mb);
+      sff += (front[i] - mf) * (front[i] - mf);
+      sbb += (back[i] - mb) * (back[i] - mb);
+    }
+    return sff > 0 && sbb > 0 ? static_cast<float>(sfb / std::sqrt(sff * sbb)) : 0.0f;
+  }
+};
+
+TEST_F(Ragdoll, WalkingSwingsTheLegsInOppositePhasesAndACollapsedOneStaysLimp) {
+  ASSERT_TRUE(SpawnAndLand({0, 0.02f}));
+  ASSERT_EQ(cc->state, "walk");
+  StepSeconds(1.0f);  // into its stride
+  auto record = [&](float seconds) {
+    Swing s;
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+      world.Step();
+      eng::Json dump = eng::DumpState(world);
+      s.front.push_back(DumpedRotation(dump, "Human/UpperLegFront"));
+      s.back.push_back(DumpedRotation(dump, "Human/UpperLegBack"));
+    }
+    return s;
+  };
+  Swing walking = record(1.0f);
+  EXPECT_GT(walking.Range(walking.front), 15.0f) << "the front leg steps";
+  EXPECT_GT(walking.Range(walking.back), 15.0f) << "the back leg steps";
+  EXPECT_LT(walking.Correlation(), -0.7f) << "the legs swing against each other";
+  EXPECT_TRUE(pbc->ground) << "stepping must not lift it off its feet";
+  EXPECT_LT(std::fabs(eng::mathf::DeltaAngle(cc->body->rotation(), 0)), 15.0f);
+
+  cc->Idle();
+  StepSeconds(1.0f);
+  Swing standing = record(0.5f);
+  EXPECT_LT(standing.Range(standing.front), 3.0f) << "idle stands still";
+
+  pbc->ChangeBehaviour();
+  StepSeconds(2.0f);  // falls and settles
+  Swing limp = record(1.0f);
+  EXPECT_TRUE(AllBalances(false));
+  EXPECT_LT(limp.Range(limp.front), 3.0f) << "a collapsed character is a plain ragdoll";
+  EXPECT_LT(limp.Range(limp.back), 3.0f);
 }
 
 TEST_F(Ragdoll, ChangeBehaviourLeavesARagdollThatNeverStandsAgain) {

@@ -1,11 +1,22 @@
 // Panning, zoom limits, camera borders and the swipe classifier.
+#include <algorithm>
+
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/pinch_zoom.hpp"
 #include "game/sandbox/swipe_input.hpp"
+#include "app/runner/state_dump.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
 namespace {
+
+// The widest view: the zoom range's end, or less where the world would not fill it.
+float Widest(eng::World& world, float maxZoom) {
+  auto* mover = world.FindFirst<CameraMovement>(true);
+  float aspect = static_cast<float>(world.screen.width) / static_cast<float>(world.screen.height);
+  return std::min({maxZoom, (mover->worldMax.y - mover->worldMin.y) / 2, (mover->worldMax.x - mover->worldMin.x) / (2 * aspect)});
+}
+
 
 eng::Camera* Cam() { return eng::Camera::main(); }
 
@@ -56,6 +67,96 @@ TEST_F(SandboxScene, TheCameraStaysInsideItsBorders) {
   EXPECT_FLOAT_EQ(p.z, -10);
 }
 
+// The view's corners, as the dump has the camera and the screen.
+struct View {
+  eng::Vec2 min, max;
+};
+View ViewFromDump(const eng::Json& dump) {
+  float w = dump["screen"][0].get<float>(), h = dump["screen"][1].get<float>();
+  for (auto& o : dump["objects"]) {
+    if (o["path"] != "Main Camera") continue;
+    float x = o["transform"]["position"][0].get<float>(), y = o["transform"]["position"][1].get<float>();
+    for (auto& c : o["components"])
+      if (c["type"] == "Camera") {
+        float size = c["fields"]["orthographicSize"].get<float>();
+        return {{x - size * w / h, y - size}, {x + size * w / h, y + size}};
+      }
+  }
+  ADD_FAILURE() << "no camera in the dump";
+  return {};
+}
+
+TEST_F(SandboxScene, TheViewNeverShowsBeyondTheWorldAtAnyZoom) {
+  auto* mover = world.FindFirst<CameraMovement>();
+  auto* zoom = world.FindFirst<PinchZoom>();
+  ASSERT_TRUE(mover && zoom);
+  ASSERT_LT(mover->worldMin.x, mover->worldMax.x) << "the scene gives its world rectangle";
+  int frames = 0;
+  auto check = [&](const char* what) {
+    View v = ViewFromDump(eng::DumpState(world));
+    ++frames;
+    EXPECT_GE(v.min.x, mover->worldMin.x - 1e-3f) << what;
+    EXPECT_GE(v.min.y, mover->worldMin.y - 1e-3f) << what;
+    EXPECT_LE(v.max.x, mover->worldMax.x + 1e-3f) << what;
+    EXPECT_LE(v.max.y, mover->worldMax.y + 1e-3f) << what;
+  };
+  // Zoom out step by step with the keys and the wheel and, at each size, pan hard toward
+  // every corner: each drawn frame is checked, the frames of the drags too.
+  const eng::Vec2 pulls[] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+  for (int step = 0; step < 8; ++step) {
+    for (eng::Vec2 pull : pulls) {
+      eng::Vec2 from{640, 400};
+      input->PointerDown(from);
+      world.Step();
+      for (int i = 1; i <= 3; ++i) {
+        input->PointerMove(from + pull * (600.0f * i));
+        world.Step();
+        check("while dragging");
+      }
+      input->PointerUp(from + pull * 1800.0f);
+      world.Step();
+      check("after the drag");
+    }
+    input->KeyDown(eng::KeyCode::Minus);
+    world.Step();
+    check("zooming out by key");
+    input->KeyUp(eng::KeyCode::Minus);
+    for (int k = 0; k < 2; ++k) {
+      input->Wheel({0, -2});  // about the mouse, wherever the last drag left it
+      world.Step();
+      check("zooming out by wheel");
+    }
+  }
+  EXPECT_FLOAT_EQ(Cam()->orthographicSize, Widest(world, zoom->maxZoom)) << "zoomed all the way out";
+  // The whole play area fits at the far end: wall to wall.
+  View v = ViewFromDump(eng::DumpState(world));
+  EXPECT_GT(v.max.x - v.min.x, (mover->worldMax.x - mover->worldMin.x) - 0.5f);
+  // The slider jumps straight to the far end: no frame beyond either.
+  world.FindFirst<ChangeZoom>()->_scrollBar->SetValue(0);
+  world.Step();
+  world.FindFirst<ChangeZoom>()->_scrollBar->SetValue(1);
+  check("slider to the end");
+  EXPECT_GT(frames, 100);
+}
+
+TEST_F(SandboxScene, TheWheelZoomsAboutThePointUnderTheMouse) {
+  Cam()->orthographicSize = 8;
+  world.Step();
+  for (float notches : {2.0f, -3.0f}) {
+    eng::Vec2 mouse{900, 250};
+    input->PointerMove(mouse);
+    world.Step();
+    eng::Vec2 before = Tools::ScreenToWorldPoint(eng::Vec3(mouse, 0)).xy();
+    float size = Cam()->orthographicSize;
+    input->Wheel({0, notches});
+    world.Step();
+    EXPECT_FLOAT_EQ(Cam()->orthographicSize, size - notches);
+    eng::Vec2 after = Tools::ScreenToWorldPoint(eng::Vec3(mouse, 0)).xy();
+    EXPECT_NEAR(after.x, before.x, 1e-3f) << notches;
+    EXPECT_NEAR(after.y, before.y, 1e-3f) << notches;
+  }
+}
+
 struct ZoomCase {
   bool atMax;
   const char* input;
@@ -66,7 +167,7 @@ class ZoomLimits : public SandboxScene, public ::testing::WithParamInterface<Zoo
 TEST_P(ZoomLimits, ZoomIsClampedAtBothEnds) {
   auto* zoom = world.FindFirst<PinchZoom>();
   ASSERT_NE(zoom, nullptr);
-  float limit = GetParam().atMax ? zoom->maxZoom : zoom->minZoom;
+  float limit = GetParam().atMax ? Widest(world, zoom->maxZoom) : zoom->minZoom;
   Cam()->orthographicSize = limit;
   std::string in = GetParam().input;
   if (in == "key") Key(GetParam().atMax ? eng::KeyCode::Minus : eng::KeyCode::Equals);
@@ -102,7 +203,7 @@ TEST_F(SandboxScene, TheZoomBarMapsOntoTheViewSize) {
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->_scrollBar);
   bar->_scrollBar->SetValue(1);
-  EXPECT_FLOAT_EQ(Cam()->orthographicSize, bar->maxZoom);
+  EXPECT_FLOAT_EQ(Cam()->orthographicSize, Widest(world, bar->maxZoom));
   bar->_scrollBar->SetValue(0);
   EXPECT_FLOAT_EQ(Cam()->orthographicSize, bar->minZoom);
   // Zooming by other means moves the handle along.

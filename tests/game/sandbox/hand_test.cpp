@@ -44,14 +44,18 @@ TEST_F(SandboxScene, AFrozenBodyIsCarriedWithoutTurningAndFrozenAgain) {
   EXPECT_FALSE(hand->freezed);
 }
 
-TEST_F(SandboxScene, ARotationFrozenBodyGetsItsRotationBackOnRelease) {
+TEST_F(SandboxScene, AnItemsOwnRotationLockOutlastsEveryDrag) {
   eng::Object* box = Spawn("Crate", {0, 3});
   auto* rb = box->GetComponent<eng::Rigidbody2D>();
-  rb->SetConstraints(RC::FreezeRotation);
+  rb->SetConstraints(RC::FreezeRotation);  // as a template that never turns would have it
   world.Step();
-  Down({0, 3});
-  Up({0, 3});
-  EXPECT_EQ(rb->constraints(), RC::None);
+  for (int drag = 0; drag < 2; ++drag) {
+    eng::Vec2 at = rb->position();
+    Down(at);
+    DragTo(at, at + eng::Vec2{1, 0.5f}, 4);
+    Up(at + eng::Vec2{1, 0.5f});
+    EXPECT_EQ(rb->constraints(), RC::FreezeRotation) << "after drag " << drag + 1;
+  }
 }
 
 TEST_F(SandboxScene, AFlingKeepsItsMomentum) {

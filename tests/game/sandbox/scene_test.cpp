@@ -3,6 +3,7 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "app/runner/input_script.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
 #include "game/sandbox/tab_buttons.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -78,6 +79,21 @@ TEST_P(Scripts, Play) {
     auto* rb = spawner->transform().GetChild(0)->gameObject().GetComponent<eng::Rigidbody2D>();
     EXPECT_EQ(rb->constraints(), eng::RigidbodyConstraints2D::None) << "frozen by the tool, freed by Q";
   }
+  if (f == "drag_throw.json" && eng::Template::Find("Human")) {
+    ASSERT_EQ(Spawned(), 1u);
+    auto* human = spawner->transform().GetChild(0);
+    EXPECT_FALSE(human->gameObject().GetComponent<PlayerBehaviourController>()->active) << "grabbed, so collapsed";
+    EXPECT_GT(human->Find("Torso")->position().x, 0.0f) << "thrown to the right";
+  }
+  if (f == "showcase.json") {
+    // The example of the README: what it spawns is in the picture.
+    ASSERT_EQ(Spawned(), 6u);
+    eng::Camera* cam = eng::Camera::main();
+    for (eng::Transform* item : spawner->transform().children()) {
+      eng::Vec3 v = cam->WorldToViewportPoint(item->GetChild(0) ? item->GetChild(0)->position() : item->position());
+      EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << item->gameObject().name << " out of the picture";
+    }
+  }
   if (f == "pan_zoom.json") {
     EXPECT_GT(eng::Camera::main()->transform().position().x, 0.5f);
   }
@@ -96,7 +112,8 @@ TEST_P(Scripts, Play) {
 INSTANTIATE_TEST_SUITE_P(Files, Scripts,
                          ::testing::Values(ScriptCase{"spawn_character.json", 150}, ScriptCase{"drag_throw.json", 150},
                                            ScriptCase{"freeze_crate.json", 100}, ScriptCase{"erase_arm.json", 230},
-                                           ScriptCase{"clear_all.json", 60}, ScriptCase{"pan_zoom.json", 40}));
+                                           ScriptCase{"clear_all.json", 60}, ScriptCase{"pan_zoom.json", 40},
+                                           ScriptCase{"showcase.json", 150}));
 
 }  // namespace
 }  // namespace game::testing

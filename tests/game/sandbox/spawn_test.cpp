@@ -2,6 +2,7 @@
 #include "game/catalogue/capabilities.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/camera_movement.hpp"
+#include "game/sandbox/feedback.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
@@ -80,6 +81,23 @@ TEST_F(SandboxScene, NothingSpawnsWithoutSelectionOrTemplate) {
   crate->prefab.reset();
   Tap({3, 4});
   EXPECT_EQ(Spawned(), 0u);
+}
+
+TEST_F(SandboxScene, APressBelongsToTheSelectionItWasMadeWith) {
+  ButtonFor("Crate")->Click();
+  Down({3, 4});
+  ButtonFor("Ball")->Click();  // the selection changes under the held press
+  Up({3, 4});
+  EXPECT_EQ(Spawned(), 0u) << "that release is no tap of the ball";
+  Down({3, 4});
+  ButtonFor("Ball")->Click();  // deselected
+  world.Step();
+  ButtonFor("Ball")->Click();  // and selected again
+  Up({3, 4});
+  EXPECT_EQ(Spawned(), 0u);
+  Tap({3, 4});
+  ASSERT_EQ(Spawned(), 1u) << "a whole tap under one selection spawns";
+  EXPECT_EQ(spawner->transform().GetChild(0)->gameObject().name, "Ball");
 }
 
 TEST_F(SandboxScene, PressOnABodyOrCarryingOneSpawnsNothing) {
@@ -172,7 +190,13 @@ TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
   ASSERT_EQ(counted(), 29u);
   ButtonFor("Ball")->Click();
   Tap({0, 7.5f});
-  EXPECT_EQ(counted(), 29u);
+  EXPECT_EQ(counted(), 29u) << "the oldest stops counting at once";
+  // It fades out with a puff, taking no part in the physics meanwhile, then goes.
+  ASSERT_TRUE(items.front());
+  EXPECT_NE(items.front()->GetComponent<FadeOut>(), nullptr);
+  EXPECT_FALSE(items.front()->GetComponent<eng::Rigidbody2D>()->simulated);
+  EXPECT_NE(world.FindByName("Puff"), nullptr);
+  world.StepSeconds(0.5f);
   EXPECT_FALSE(items.front()) << "the oldest counted item goes";
   EXPECT_TRUE(items.back());
   // The new ball stays, as do the three uncounted planks.

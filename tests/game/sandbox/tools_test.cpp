@@ -67,7 +67,8 @@ TEST_P(FreezeToggle, TogglesFreeAndFrozenOnly) {
   EXPECT_EQ(rb->constraints(), GetParam().after);
   EXPECT_EQ(events, 1);
   if (GetParam().woken) {
-    EXPECT_GT(rb->velocity().y, 0) << "the upward wake impulse";
+    // The impulse meets the crate's own mass (2), not one made from its collider's density.
+    EXPECT_NEAR(rb->velocity().y, Freeze::kWakeImpulse / rb->mass, 1e-4f) << "the upward wake impulse";
   }
 }
 
@@ -172,6 +173,23 @@ TEST_F(SandboxScene, ActivatingAWalkerTogglesItsWalk) {
   EXPECT_TRUE(eng::Log::Contains(first));
   activator->Activate(walker, walker->transform().position().xy());
   EXPECT_NE(cc->state, first);
+}
+
+TEST_F(SandboxScene, ACharacterTappedAnywhereShowsItsActivateButton) {
+  // Every limb answers, the front arm drawn over the torso and a foot as well.
+  for (const char* limb : {"UpperArmFront", "LowerLegBack", "Head"}) {
+    eng::Object* human = Spawn("Human", {0, 0.2f});
+    ASSERT_NE(human, nullptr);
+    human->GetComponent<CharacterController>()->Idle();
+    world.Step(20);  // lands, and the tool's pause after the last tap runs out
+    mode->Choose(kActivate);
+    mode->HideButton();
+    Tap(human->transform().Find(limb)->position().xy());
+    EXPECT_TRUE(mode->activateButton->gameObject().activeSelf()) << limb;
+    EXPECT_NE(mode->_privateActivation.get(), nullptr) << limb;
+    world.FindFirst<DeleteEverything>()->Delete();
+    world.Step();
+  }
 }
 
 TEST_F(SandboxScene, TheActivateToolCallsTheItem) {

@@ -184,7 +184,7 @@ TEST_F(UiScene, UndoingASpawnAtTheCapBringsBackWhatTheCapTook) {
     balls.push_back(Spawn("Ball", {-7.0f + 0.45f * static_cast<float>(i), 4.0f + static_cast<float>(i % 3)}));
     world.Step();
   }
-  world.Step();
+  world.StepSeconds(0.5f);  // the item the cap takes fades out before it goes
   ASSERT_EQ(Spawned(), static_cast<size_t>(cap->mobileCount - 1));
   ASSERT_FALSE(balls.front()) << "the cap took the oldest";
   Ctrl(eng::KeyCode::Z);
