@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/template.hpp"
+#include "engine/core/log.hpp"
 #include "app/runner/state_dump.hpp"
 #include "tests/game/characters/character_world.hpp"
 
@@ -56,6 +57,7 @@ TEST_F(Sleep, WalkingCharacterNeverSleeps) {
 // Same start, same steps: the same dump, through falling asleep, a shove and waking.
 TEST(SleepDeterminism, SameRunGivesTheSameDumpBeforeAndAfterSleeping) {
   auto run = [] {
+    eng::Log::Clear();  // the dump carries the log, and walking into each other now hurts
     eng::World w;
     w.random.Seed(3);
     eng::PhysicsSystem::Install(w);
