@@ -10,8 +10,8 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_controller.hpp"
-#include "game/items/explosives.hpp"
 #include "game/construction/block.hpp"
+#include "game/items/explosives.hpp"
 #include "game/sandbox/spawn_object.hpp"
 #include "game/sandbox/tools.hpp"
 
