@@ -72,8 +72,9 @@ TEST_F(HeldItems, AGunDraggedSlowlyOntoACharacterIsWeldedIntoBothHandsAndASecond
     EXPECT_TRUE(j->enabled());
     EXPECT_EQ(j->connectedBody.get(), body);
   }
-  // Held, it goes where the hands go.
+  // Held, it goes where the hands go, and the holder walks on once the hand let go.
   world.Step(50);
+  EXPECT_EQ(hands->body->constraints(), eng::RigidbodyConstraints2D::None);
   EXPECT_LT((body->position() - hands->rightHandRig->position()).Length(), 0.8f);
 
   eng::Object* second = Gun({-2.5f, 1.2f});
