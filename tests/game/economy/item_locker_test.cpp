@@ -1,6 +1,7 @@
 // The locks of the item bar: stars, adverts, the 60-second try-out, purchases.
 #include <gtest/gtest.h>
 
+#include "engine/content/content.hpp"
 #include "engine/content/template.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/catalogue/events.hpp"
@@ -188,6 +189,40 @@ TEST_F(Lockers, LockedLockersCountHiddenButtonsAndTheContainerForwardsClicks) {
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(a->islock);
   EXPECT_EQ(StarStorage::Instance().GetStar(), 50);
+}
+
+TEST_F(Lockers, TheValidatorNamesBadDuplicateAndClashingIndices) {
+  WriteFile("unlocks.json", R"({"items": 10, "levelPackIds": ["7", "witch"]})");
+  const std::string root = eng::content::Root();
+  eng::content::SetRoot(dir.string());
+  struct Case {
+    int index;
+    bool adverts;
+    const char* problem;  // empty: fine
+  } cases[] = {{3, false, ""}, {3, true, "is used by"}, {-1, false, "outside"}, {10, false, "outside"},
+               {7, true, "level pack"}, {7, false, ""}};
+  for (const Case& c : cases) {
+    eng::World w;
+    std::vector<eng::Object*> roots;
+    for (int i : {3, c.index}) {
+      eng::Object* o = w.CreateObject(i == c.index ? "Checked" : "First");
+      BaseItemLocker* l = (c.adverts && i == c.index) ? static_cast<BaseItemLocker*>(o->AddComponent<ItemLockerAd>())
+                                                      : o->AddComponent<ItemLocker>();
+      l->indexItem = i;
+      roots.push_back(o);
+      if (&c == &cases[0]) break;  // one lock alone
+    }
+    std::vector<std::string> errors;
+    CheckItemLockers(roots, "scenes/Test.json", errors);
+    if (!*c.problem) {
+      EXPECT_TRUE(errors.empty()) << c.index << ": " << (errors.empty() ? "" : errors[0]);
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.index;
+      EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+      EXPECT_EQ(errors[0].rfind("scenes/Test.json: ", 0), 0u) << errors[0];
+    }
+  }
+  eng::content::SetRoot(root);
 }
 
 }  // namespace
