@@ -50,7 +50,7 @@ def trickle(name, pos, rot):
      "startColor": "#a3121b", "startColor2": "#6d0a10", "gravityModifier": 1, "simulationSpace": "World",
      "maxParticles": 60, "sortingOrder": 40}]}
 
-def feedback(name, sprite_name, order, tint_alpha_sprite=True):
+def feedback(name, sprite_name, order):
   """HP, the hurt overlay and blood on contact, for a limb object whose sprite is `sprite_name`."""
   k = kind(name)
   comps = [
@@ -73,6 +73,7 @@ def shared_effects():
     {"name": "HurtSound", "components": [{"type": "CreateSound", "sound": "squish"}]},
     {"name": "BloodSpray", "components": [{"type": "CreateParticles", "particles": "BloodSpray"}]},
   ]
+
 
 # name, sprite, shape, size, centre y, mass, balanced, sorting order, parent, anchor y, connected anchor y, limits
 LIMBS = [
@@ -227,18 +228,19 @@ write_anim("HumanWalk", {
 human("Human", "human")
 human("Human2", "human2")
 
-# The zombie walker: one upright body that walks and turns. Each limb is a
-# collider of that body with health of its own, so a zombie too loses parts;
-# losing its torso ends it.
+# The zombie walker: one upright body that walks and turns; its limbs are
+# drawn and animated. Each limb is also a sensor of that body with health of
+# its own, so blasts and weapons take a zombie apart part by part while the
+# body's one box does the walking; losing its torso ends it.
 parts = []
 for l in LIMBS:
   name, sprite, shape, size, y = l[:5]
   order = l[7] * ORDER_STEP
   comps = [{"type": "SpriteRenderer", "sprite": f"zombie_{sprite}", "sortingOrder": order}]
   if shape == "box":
-    comps.append({"type": "BoxCollider2D", "size": list(size), "friction": 0.3})
+    comps.append({"type": "BoxCollider2D", "size": list(size), "isTrigger": True})
   else:
-    comps.append({"type": "CircleCollider2D", "radius": size, "friction": 0.3})
+    comps.append({"type": "CircleCollider2D", "radius": size, "isTrigger": True})
   hurt, children = feedback(name, f"zombie_{sprite}", order)
   if name == "Torso":
     hurt[0]["diedEvent"] = [{"target": ".", "component": "GameObject", "method": "Destroy"}]
@@ -308,6 +310,7 @@ zombie = {
   "layer": "Entity",
   "components": [
     {"type": "Rigidbody2D", "mass": 1, "constraints": 4},
+    {"type": "BoxCollider2D", "size": [0.5, 2.3], "offset": [0, 1.15], "friction": 0.3},
     {"type": "PlayerMovement", "speedacceleration": 1000, "maxSpeed": 2,
      "Ground_Entity": ["Default", "Obstacle", "Entity", "Block", "BlockParent"], "turnSpeed": 1},
     {"type": "PlayerBehaviourController", "groundChecks": ["Feet", "Feet"],

@@ -115,7 +115,20 @@ void PointerRouter::BeforeUpdate(World& world) {
   Camera* cam = Camera::main();
   auto inView = [&](Vec2 p) { return cam ? cam->ScreenToWorldPoint(Vec3(p, 0)).xy() : p; };
 
-  if (held_ && (s.down || s.canceled)) {
+  // A second finger makes the stroke a pinch: the first finger's press is
+  // cancelled (it is no tap and no drag), and no press starts again until
+  // every finger is off the screen.
+  InputSystem* in = InputSystem::Of(world);
+  int fingers = in ? in->touchCount() : 0;
+  int down = 0;  // fingers still on the screen after this frame
+  if (in)
+    for (const Touch& t : in->touches())
+      if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) ++down;
+  if (fingers >= 2) pinching_ = true;
+  else if (down == 0) pinching_ = false;
+  bool cancel = s.canceled || (pinching_ && held_);
+
+  if (held_ && (s.down || cancel)) {
     last_.screenDelta = s.screen - lastScreen_;
     last_.screen = s.screen;
     last_.world = ThroughPressCamera(s.screen);
@@ -125,7 +138,7 @@ void PointerRouter::BeforeUpdate(World& world) {
     held_ = false;
   }
 
-  if (s.down) {
+  if (s.down && !pinching_) {
     held_ = true;
     lastScreen_ = s.screen;
     last_ = PointerEvent{};
@@ -162,8 +175,7 @@ void PointerRouter::BeforeUpdate(World& world) {
     }
   }
 
-  InputSystem* in = InputSystem::Of(world);
-  if (in && in->touchCount() == 2) {
+  if (in && fingers == 2) {
     Touch a = in->GetTouch(0), b = in->GetTouch(1);
     PinchEvent p{a.position, b.position, a.deltaPosition, b.deltaPosition};
     auto handlers = handlers_;

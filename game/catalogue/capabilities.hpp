@@ -122,12 +122,6 @@ struct IRunning {
   virtual bool IsRunning() const = 0;
 };
 
-// Parts of a tank or a witch: a blast neither hurts nor pushes an object that
-// carries this, or whose ancestor does.
-struct IBlastProof {
-  virtual ~IBlastProof() = default;
-};
-
 // Something that takes damage ("HP"): the one entry point of a hit.
 struct IDamageable {
   virtual ~IDamageable() = default;
@@ -138,6 +132,12 @@ struct IDamageable {
 // group, so a TNT block never counts toward the block milestones.
 struct IExplosive {
   virtual ~IExplosive() = default;
+};
+
+// Parts of a tank or a witch: a blast neither hurts nor pushes an object that
+// carries this, or whose ancestor does.
+struct IBlastProof {
+  virtual ~IBlastProof() = default;
 };
 
 // The random item unlock's spawner: the eraser hands it touches on its

@@ -16,6 +16,7 @@
 namespace game {
 
 RB_TYPE(HP)
+static_assert(std::is_base_of_v<IDamageable, HP>);
 RB_TYPE(ArmorPrefab)
 static_assert(std::is_base_of_v<ICapExempt, ArmorPrefab>);
 RB_TYPE(DamageBlink)

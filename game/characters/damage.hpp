@@ -26,7 +26,7 @@ class PlayerBehaviourController;
 
 // Health of one limb or any damageable object. Everything that hurts calls
 // Damage; hard contacts call it themselves.
-class HP : public eng::Behaviour {
+class HP : public eng::Behaviour, public IDamageable {
   RB_COMPONENT(HP, eng::Behaviour)
  public:
   float hp = 100;
@@ -45,7 +45,7 @@ class HP : public eng::Behaviour {
   void Awake() override;
   void OnCollisionEnter2D(const eng::Collision2D& c) override;
 
-  void Damage(float damage);
+  void Damage(float damage) override;
   float HpAmount() const { return hp; }
   // Health has run out: the object goes at the end of the frame it died in.
   bool IsDead() const { return dead_; }

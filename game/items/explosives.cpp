@@ -16,6 +16,7 @@
 namespace game {
 
 RB_TYPE(TNT)
+static_assert(std::is_base_of_v<IExplosive, TNT>);
 RB_TYPE(TNTBoom)
 RB_TYPE(BlastPush)
 RB_TYPE(TNTFireball)
@@ -24,10 +25,6 @@ RB_TYPE(Grenade)
 static_assert(std::is_base_of_v<IRunning, Grenade>);
 RB_TYPE(Firework)
 
-bool IsExplosive(const eng::Object& o) {
-  return o.GetComponent<TNT>() || o.GetComponent<Grenade>() || o.GetComponent<Bomb>() ||
-         o.GetComponent<TNTFireball>() || o.GetComponent<Firework>();
-}
 
 // --- TNT ---------------------------------------------------------------------------
 
@@ -92,8 +89,8 @@ eng::Object* TNTBoom::OwnItem() const {
 std::string TNTBoom::CheckPlacement() const {
   eng::Object* parent = gameObject().parentObject();
   if (parent && IsExplosive(*parent)) return {};
-  return "a blast belongs on a child of its explosive (an object with TNT, Grenade, Bomb, TNTFireball or "
-         "Firework); here it would take the object it lies in with it";
+  return "a blast belongs on a child of its explosive (an object with TNT, Grenade, Bomb or TNTFireball); here it "
+         "would take the object it lies in with it";
 }
 
 eng::Routine TNTBoom::Blast() {

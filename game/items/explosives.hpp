@@ -22,7 +22,7 @@ class Rigidbody2D;
 namespace game {
 
 // A charge with a fuse: lit, it burns `timer` seconds and goes off.
-class TNT : public Activation {
+class TNT : public Activation, public IExplosive {
   RB_COMPONENT(TNT, Activation)
  public:
   eng::VoidEvent boomEvent;     // the fuse is lit
@@ -90,7 +90,7 @@ class BlastPush : public eng::Behaviour {
 };
 
 // Goes off on any contact.
-class TNTFireball : public eng::Behaviour {
+class TNTFireball : public eng::Behaviour, public IExplosive {
   RB_COMPONENT(TNTFireball, eng::Behaviour)
  public:
   eng::VoidEvent boomEndEvent;
@@ -102,7 +102,7 @@ class TNTFireball : public eng::Behaviour {
 };
 
 // Goes off on touching anything that has health.
-class Bomb : public eng::Behaviour {
+class Bomb : public eng::Behaviour, public IExplosive {
   RB_COMPONENT(Bomb, eng::Behaviour)
  public:
   eng::VoidEvent destroyEvent;
@@ -112,7 +112,7 @@ class Bomb : public eng::Behaviour {
 };
 
 // A countdown shown over the grenade, then the blast.
-class Grenade : public Activation, public IRunning {
+class Grenade : public Activation, public IRunning, public IExplosive {
   RB_COMPONENT(Grenade, Activation)
  public:
   eng::Ref<eng::Text> timer;
@@ -161,7 +161,8 @@ class Firework : public Activation {
   eng::Routine Later(float seconds, void (Firework::*fn)());
 };
 
-// Whether an object is one of the explosives above.
-bool IsExplosive(const eng::Object& o);
+// Whether an object is one of the charges above (a rocket is none: it may be
+// built into a construction, and has no blast).
+inline bool IsExplosive(const eng::Object& o) { return o.GetComponent<IExplosive>() != nullptr; }
 
 }  // namespace game

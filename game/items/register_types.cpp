@@ -15,14 +15,14 @@ void RegisterTypes() {
   eng::RegisterTypes<
       game::Activation,
       game::ActivateWalking,
+      game::Weapon,
       game::TNT,
       game::TNTBoom,
       game::BlastPush,
       game::TNTFireball,
       game::Bomb,
       game::Grenade,
-      game::Firework,
-      game::Weapon>();
+      game::Firework>();
 }
 
 }  // namespace game::items

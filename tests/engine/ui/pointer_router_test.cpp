@@ -112,6 +112,24 @@ TEST_F(PointerRouterTest, TakeOverCancelsTheOthersAndADisabledHandlerHearsNothin
   EXPECT_EQ(log, (std::vector<std::string>{"hand press", "pan press", "pan cancel", "hand release"}));
 }
 
+TEST_F(PointerRouterTest, ASecondFingerTurnsTheStrokeIntoAPinch) {
+  Add("spawner", 20, PointerClaim::Watch);
+  input->TouchBegin(0, {400, 300});
+  w.Step();
+  input->TouchBegin(1, {500, 300});
+  w.Step();
+  input->TouchMove(1, {520, 300});
+  w.Step();
+  input->TouchEnd(1, {520, 300});
+  w.Step();
+  input->TouchEnd(0, {400, 300});
+  w.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner press", "spawner cancel"})) << "a pinch is no tap";
+  input->TouchBegin(0, {400, 300});
+  w.Step();
+  EXPECT_EQ(log.back(), "spawner press") << "the next stroke is heard again";
+}
+
 TEST_F(PointerRouterTest, PointsAreMeasuredWithThePressCameraAndWithTheViewAsItIs) {
   Listener* l = Add("hand", 0, PointerClaim::Watch);
   input->PointerDown({400, 300});

@@ -57,7 +57,7 @@ TEST_F(Sleep, WalkingCharacterNeverSleeps) {
 // Same start, same steps: the same dump, through falling asleep, a shove and waking.
 TEST(SleepDeterminism, SameRunGivesTheSameDumpBeforeAndAfterSleeping) {
   auto run = [] {
-    eng::Log::Clear();  // the dump carries the log, and walking into each other now hurts
+    eng::Log::Clear();  // the log is the process's: each run dumps only its own lines
     eng::World w;
     w.random.Seed(3);
     eng::PhysicsSystem::Install(w);
