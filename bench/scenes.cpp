@@ -14,6 +14,7 @@
 #include "game/items/explosives.hpp"
 #include "game/sandbox/spawn_object.hpp"
 #include "game/sandbox/tools.hpp"
+#include "game/weapons/guns.hpp"
 
 namespace bench {
 namespace {
@@ -155,6 +156,23 @@ void TntRain(eng::World& w) {
   }
 }
 
+// 10 rifles held still at both ends, firing into 30 standing characters:
+// bullets by the hundred, swept continuously, hits, blood and lost limbs.
+void Firing(eng::World& w) {
+  Ground(w, 120);
+  Wall(w, -45, 60);
+  Wall(w, 45, 60);
+  for (int i = 0; i < 30; ++i) Spawn(w, "Human", {-29.0f + i * 2.0f, 0.05f});
+  for (int i = 0; i < 10; ++i) {
+    bool left = i < 5;
+    eng::Object* g = Spawn(w, "Rifle", {left ? -38.0f : 38.0f, 0.5f + (i % 5) * 0.4f});
+    if (!g) continue;
+    g->transform().SetRotation(left ? 0 : 180);
+    g->GetComponent<eng::Rigidbody2D>()->SetBodyType(eng::RigidbodyType2D::Kinematic);
+    g->GetComponent<game::Gun>()->Activate();
+  }
+}
+
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
@@ -172,6 +190,7 @@ RB_BENCH_SCENE("Game 200 characters", [](eng::World& w) { GameWith(w, 200); },
 RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
                {.warmup = 200, .steps = 300, .prepare = LoadGame});
 RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 150});
+RB_BENCH_SCENE("S7 10 guns firing into 30 characters", Firing, {.warmup = 0, .steps = 250});
 
 }  // namespace
 }  // namespace bench

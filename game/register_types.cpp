@@ -9,6 +9,7 @@
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
 #include "game/ui/register_types.hpp"
+#include "game/weapons/register_types.hpp"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterTypes() {
   characters::RegisterTypes();
   items::RegisterTypes();
   sandbox::RegisterTypes();
+  weapons::RegisterTypes();
   services::RegisterTypes();
   economy::RegisterTypes();
   construction::RegisterTypes();

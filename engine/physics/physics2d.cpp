@@ -32,6 +32,9 @@ bool Accept(const PhysicsSystem& s, const Collider2D* c, LayerMask mask) {
   if (c->isTrigger && !s.queriesHitTriggers) return false;
   return true;
 }
+bool Accept(const PhysicsSystem& s, const Collider2D* c, LayerMask mask, const Physics2D::Filter& accept) {
+  return Accept(s, c, mask) && (!accept || accept(c));
+}
 
 RaycastHit2D MakeHit(Collider2D* c) {
   RaycastHit2D h;
@@ -114,7 +117,8 @@ struct RayHits {
 // Every collider along the ray, or with `closestOnly` just the first: the
 // same answer, found by shortening the ray to the best hit so far instead of
 // collecting and sorting them all.
-std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, LayerMask mask, bool closestOnly) {
+std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, LayerMask mask, bool closestOnly,
+                                      const Physics2D::Filter& accept) {
   std::vector<RaycastHit2D> none;
   if (!Ok(origin) || !Ok(dir) || std::isnan(distance)) {
     Log::Error("Physics2D.Raycast: origin, direction and distance must be numbers");
@@ -130,16 +134,18 @@ std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, Lay
     struct Q : b2QueryCallback {
       const PhysicsSystem* s;
       LayerMask mask;
+      const Physics2D::Filter* accept;
       Vec2 origin, d;
       RayHits* hits;
       bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = PhysicsSystem::ColliderOf(f);
-        if (Accept(*s, c, mask) && f->TestPoint(B(origin))) hits->Offer(c, origin, -d, 0, 0);
+        if (Accept(*s, c, mask, *accept) && f->TestPoint(B(origin))) hits->Offer(c, origin, -d, 0, 0);
         return true;
       }
     } q;
     q.s = &s;
     q.mask = mask;
+    q.accept = &accept;
     q.origin = origin;
     q.d = d;
     q.hits = &hits;
@@ -150,11 +156,12 @@ std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, Lay
     struct R : b2RayCastCallback {
       PhysicsSystem* s;
       LayerMask mask;
+      const Physics2D::Filter* accept;
       float len;
       RayHits* hits;
       float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
         Collider2D* c = PhysicsSystem::ColliderOf(f);
-        if (!Accept(*s, c, mask)) return -1;
+        if (!Accept(*s, c, mask, *accept)) return -1;
         hits->Offer(c, V(p), V(n), fraction * len, fraction);
         // Nearest only: nothing beyond this hit can win (an equal one still
         // can, by creation order); a zero would end the whole cast.
@@ -164,6 +171,7 @@ std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, Lay
     } r;
     r.s = &s;
     r.mask = mask;
+    r.accept = &accept;
     r.len = len;
     r.hits = &hits;
     s.b2().RayCast(&r, B(origin), B(origin + d * len));
@@ -175,8 +183,9 @@ std::vector<RaycastHit2D> RayCastImpl(Vec2 origin, Vec2 dir, float distance, Lay
   return Values(hits.best);
 }
 
-std::vector<RaycastHit2D> RayAll(Vec2 origin, Vec2 dir, float distance, LayerMask mask) {
-  return RayCastImpl(origin, dir, distance, mask, false);
+std::vector<RaycastHit2D> RayAll(Vec2 origin, Vec2 dir, float distance, LayerMask mask,
+                                 const Physics2D::Filter& accept = {}) {
+  return RayCastImpl(origin, dir, distance, mask, false, accept);
 }
 
 // Closest approach of a circle moving from `origin` along `d` for `len`
@@ -213,7 +222,8 @@ bool CircleSweep(b2Fixture* f, Vec2 origin, float radius, Vec2 d, float len, flo
   return false;
 }
 
-std::vector<RaycastHit2D> CircleAll(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask) {
+std::vector<RaycastHit2D> CircleAll(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask,
+                                    const Physics2D::Filter& accept) {
   std::vector<RaycastHit2D> none;
   if (!Ok(origin) || !Ok(dir) || std::isnan(distance) || !std::isfinite(radius) || radius <= 0) {
     Log::Error("Physics2D.CircleCast: origin, direction and distance must be numbers and the radius positive");
@@ -233,7 +243,7 @@ std::vector<RaycastHit2D> CircleAll(Vec2 origin, float radius, Vec2 dir, float d
   std::map<uint64_t, RaycastHit2D> best;
   for (b2Fixture* f : Candidates(s, box)) {
     Collider2D* c = PhysicsSystem::ColliderOf(f);
-    if (!Accept(s, c, mask)) continue;
+    if (!Accept(s, c, mask, accept)) continue;
     bool startsInside = b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform());
     if (startsInside) {
       if (!s.queriesStartInColliders && len > 0) continue;
@@ -303,36 +313,38 @@ bool Physics2D::queriesStartInColliders() { return PhysicsSystem::Of(World::Curr
 void Physics2D::SetQueriesStartInColliders(bool on) { PhysicsSystem::Of(World::Current()).queriesStartInColliders = on; }
 void Physics2D::SyncTransforms() { PhysicsSystem::Of(World::Current()).Sync(); }
 
-RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-  auto all = RayCastImpl(origin, direction, distance, mask, true);
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, const Filter& accept) {
+  auto all = RayCastImpl(origin, direction, distance, mask, true, accept);
   return all.empty() ? RaycastHit2D{} : all.front();
 }
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-  return RayAll(origin, direction, distance, mask);
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
+                                                const Filter& accept) {
+  return RayAll(origin, direction, distance, mask, accept);
 }
-RaycastHit2D Physics2D::Linecast(Vec2 start, Vec2 end, LayerMask mask) {
-  auto all = LinecastAll(start, end, mask);
+RaycastHit2D Physics2D::Linecast(Vec2 start, Vec2 end, LayerMask mask, const Filter& accept) {
+  auto all = LinecastAll(start, end, mask, accept);
   return all.empty() ? RaycastHit2D{} : all.front();
 }
-std::vector<RaycastHit2D> Physics2D::LinecastAll(Vec2 start, Vec2 end, LayerMask mask) {
+std::vector<RaycastHit2D> Physics2D::LinecastAll(Vec2 start, Vec2 end, LayerMask mask, const Filter& accept) {
   Vec2 d = end - start;
   float len = d.Length();
   if (len <= 1e-6f) {
     // A zero-length line still reports what it starts in.
-    auto hits = RayAll(start, {1, 0}, 0, mask);
+    auto hits = RayAll(start, {1, 0}, 0, mask, accept);
     for (auto& h : hits) h.normal = {};
     return hits;
   }
-  return RayAll(start, d, len, mask);
+  return RayAll(start, d, len, mask, accept);
 }
 
-RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) {
-  auto all = CircleAll(origin, radius, direction, distance, mask);
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask,
+                                   const Filter& accept) {
+  auto all = CircleAll(origin, radius, direction, distance, mask, accept);
   return all.empty() ? RaycastHit2D{} : all.front();
 }
 std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
-                                                   LayerMask mask) {
-  return CircleAll(origin, radius, direction, distance, mask);
+                                                   LayerMask mask, const Filter& accept) {
+  return CircleAll(origin, radius, direction, distance, mask, accept);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 p, LayerMask mask) {

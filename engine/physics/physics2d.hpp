@@ -96,17 +96,25 @@ class Physics2D {
   static bool queriesStartInColliders();
   static void SetQueriesStartInColliders(bool on);
 
+  // Every cast takes an optional `accept`: colliders it turns down are not
+  // seen at all, as if absent (a gun's bullets look past the gun and its
+  // holder). Unlike queriesStartInColliders it is per query, so one cast
+  // never changes what another sees.
+  using Filter = std::function<bool(const Collider2D*)>;
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
-                              LayerMask mask = DefaultRaycastLayers);
+                              LayerMask mask = DefaultRaycastLayers, const Filter& accept = {});
   static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
-                                              LayerMask mask = DefaultRaycastLayers);
-  static RaycastHit2D Linecast(Vec2 start, Vec2 end, LayerMask mask = DefaultRaycastLayers);
-  static std::vector<RaycastHit2D> LinecastAll(Vec2 start, Vec2 end, LayerMask mask = DefaultRaycastLayers);
+                                              LayerMask mask = DefaultRaycastLayers, const Filter& accept = {});
+  static RaycastHit2D Linecast(Vec2 start, Vec2 end, LayerMask mask = DefaultRaycastLayers,
+                               const Filter& accept = {});
+  static std::vector<RaycastHit2D> LinecastAll(Vec2 start, Vec2 end, LayerMask mask = DefaultRaycastLayers,
+                                               const Filter& accept = {});
   // Zero distance (or zero direction) tests the circle at the origin.
   static RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance = kInfinity,
-                                 LayerMask mask = DefaultRaycastLayers);
+                                 LayerMask mask = DefaultRaycastLayers, const Filter& accept = {});
   static std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction,
-                                                 float distance = kInfinity, LayerMask mask = DefaultRaycastLayers);
+                                                 float distance = kInfinity, LayerMask mask = DefaultRaycastLayers,
+                                                 const Filter& accept = {});
 
   static Collider2D* OverlapPoint(Vec2 point, LayerMask mask = AllLayers);
   static std::vector<Collider2D*> OverlapPointAll(Vec2 point, LayerMask mask = AllLayers);

@@ -144,3 +144,21 @@ TEST_F(QueryTest, RayIntersectionOrdersByDepthThenCreation) {
 }
 
 }  // namespace eng::test
+
+namespace eng::test {
+
+// A cast's filter hides the colliders it turns down, from inside as well as
+// ahead, for that one query; the global switch stays as it was.
+TEST_F(QueryTest, CastFilterSkipsChosenCollidersForThatQueryOnly) {
+  auto notA = [this](const Collider2D* c) { return c != a; };
+  const Vec2 inA{-0.75f, 0};  // inside A only
+  EXPECT_EQ(One(Physics2D::Raycast(inA, {1, 0}, 20)), One(a));
+  EXPECT_EQ(One(Physics2D::Raycast(inA, {1, 0}, 20, Physics2D::DefaultRaycastLayers, notA)), One(b));
+  EXPECT_EQ(Names(Physics2D::LinecastAll({-5, 0}, {5, 0}, Physics2D::DefaultRaycastLayers, notA)),
+            (std::vector<std::string>{"B", "Probe"}));
+  EXPECT_EQ(One(Physics2D::CircleCast(inA, 0.1f, {1, 0}, 20, Physics2D::DefaultRaycastLayers, notA)), One(b));
+  EXPECT_TRUE(Physics2D::queriesStartInColliders());
+  EXPECT_EQ(One(Physics2D::Raycast(inA, {1, 0}, 20)), One(a));
+}
+
+}  // namespace eng::test
