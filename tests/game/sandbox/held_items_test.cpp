@@ -61,7 +61,8 @@ class HeldItems : public SandboxScene {
 };
 
 TEST_F(HeldItems, AGunDraggedSlowlyOntoACharacterIsWeldedIntoBothHandsAndASecondIsRefused) {
-  eng::Object* gun = Gun({2.5f, 1.2f});
+  eng::Object* gun = Spawn("Pistol", {2.5f, 1.2f});
+  ASSERT_NE(gun, nullptr);
   world.Step(30);
   DragOntoHand(gun);
   ASSERT_EQ(hands->_entityNow.get(), &gun->transform());
