@@ -89,6 +89,17 @@ LIMBS = [
   ("LowerArmFront", "lower_arm", "box",    (0.18, 0.46), 1.17, 0.05, False, 2, "UpperArmFront", 0.19, -0.23, (-140, 0)),
 ]
 
+# Where worn armor pieces sit, on each limb (limb-local): the point object's name and position.
+ATTACH = {
+  "Head": ("HelmetPoint", (0, 0.12)),
+  "Torso": ("ChestplatePoint", (0, 0.02)),
+  "UpperArmFront": ("ArmorPoint", (0, 0.02)), "UpperArmBack": ("ArmorPoint", (0, 0.02)),
+  "UpperLegFront": ("ArmorPoint", (0, 0.02)), "UpperLegBack": ("ArmorPoint", (0, 0.02)),
+  "LowerLegFront": ("BootPoint", (0.04, -0.16)), "LowerLegBack": ("BootPoint", (0.04, -0.16)),
+}
+HANDS = ("LowerArmFront", "LowerArmBack")  # right (front) and left (back) hand
+HAND_ANCHOR = (0, -0.23)  # the palm, where a held item's grip is welded
+
 def limb(skin, l, tint):
   name, sprite, shape, size, y, mass, balanced, order, parent, ay, cy, limits = l
   comps = [
@@ -106,6 +117,10 @@ def limb(skin, l, tint):
   if balanced:
     # Arms only lean toward their swing: a soft pull keeps them loose.
     comps.append({"type": "Balance", "force": ARM_FORCE if name.startswith("UpperArm") else 750})
+  if name in HANDS:
+    # Off until an item is held; the hand balance is switched by the holder alone.
+    comps.append({"type": "FixedJoint2D", "enabled": False, "anchor": list(HAND_ANCHOR)})
+    comps.append({"type": "Balance", "enabled": False, "force": 750})
   # Every limb answers the activate tool, so a tap anywhere on the body works.
   comps.append({"type": "ActivateWalking"})
   comps.append({"type": "SpriteRenderer", "sprite": f"{skin}_{sprite}", "sortingOrder": order * ORDER_STEP, "color": tint})
@@ -113,6 +128,9 @@ def limb(skin, l, tint):
   comps += hurt
   if name.startswith("LowerLeg"):
     children.append({"name": "Foot", "position": [0, -0.26]})
+  if name in ATTACH:
+    point, pos = ATTACH[name]
+    children.append({"name": point, "position": list(pos)})
   if name == "Torso":
     children += [trickle(f"Stump{part}", pos, rot) for _, part, _, pos, rot in STUMPS]
   # Blades stick only in limbs tagged "Player".
@@ -126,6 +144,15 @@ def blood_manager():
     m[tfield] = f"Torso/Stump{part}"
   return m
 
+def hands():
+  """Holding and wearing: the hand joints, the attach points, the equip effects."""
+  return {"type": "PutEntityInHands", "leftHand": HANDS[1], "rightHand": HANDS[0], "body": "Torso",
+          "controller": ".", "helmetPoint": "Head/HelmetPoint", "chestplatePoint": "Torso/ChestplatePoint",
+          "frontHandPoint": "UpperArmFront/ArmorPoint", "backHandPoint": "UpperArmBack/ArmorPoint",
+          "frontLegPoint": "UpperLegFront/ArmorPoint", "backLegPoint": "UpperLegBack/ArmorPoint",
+          "frontBootPoint": "LowerLegFront/BootPoint", "backBootPoint": "LowerLegBack/BootPoint",
+          "createParticlesEquipArmor": "EquipSparkle", "createSoundEquipArmor": "EquipSound"}
+
 def human(tname, skin, tint="#ffffff"):
   limbs = [limb(skin, l, tint) for l in LIMBS]
   root = {
@@ -135,14 +162,21 @@ def human(tname, skin, tint="#ffffff"):
        "groundChecks": ["LowerLegFront/Foot", "LowerLegBack/Foot"],
        "whatIsGround": GROUND,
        "ignoreColliders": [l[0] for l in LIMBS],
+       "ignoreBalance": list(HANDS),
        "groundRadius": 0.12},
       {"type": "CharacterController", "state": "walk", "body": "Torso", "stepCycle": STEP_CYCLE},
       {"type": "Animator", "runtimeAnimatorController": "HumanWalk"},
       {"type": "IgnoreOwnCollisions"},
+      {"type": "IgnoreCollision"},
+      hands(),
+      {"type": "SetSkin"},
       blood_manager(),
       {"type": "ItemName", "itemName": tname},
     ],
-    "children": limbs + shared_effects(),
+    "children": limbs + shared_effects() + [
+      {"name": "EquipSound", "components": [{"type": "CreateSound", "sound": "equip"}]},
+      {"name": "EquipSparkle", "components": [{"type": "CreateParticles", "particles": "EquipSparkle"}]},
+    ],
   }
   with open(f"{OUT}/{tname}.json", "w") as f:
     json.dump(root, f, indent=2)

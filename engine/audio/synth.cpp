@@ -282,6 +282,30 @@ std::vector<float> Metal() {
   }
   return v;
 }
+// Armor snapping on: a clasp click, then a short ring that slides up.
+std::vector<float> Equip() {
+  auto v = Buffer(0.3f);
+  Noise n(11);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float clasp = n() * Env(t, 0.0005f, 0.01f);
+    float ring = (Sine(t * (880 + 600 * t)) + Sine(t * 1760) * 0.4f) * Env(t, 0.004f, 0.12f);
+    v[i] = clasp * 0.6f + ring * 0.35f;
+  }
+  return v;
+}
+// Armor giving way: a crunch of noise under a falling, broken ring.
+std::vector<float> ArmorBreak() {
+  auto v = Buffer(0.5f);
+  Noise n(12);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float crunch = n() * Env(t, 0.001f, 0.08f) * (0.6f + 0.4f * Square(t * 40));
+    float ring = Sine(t * (1300 - 900 * t)) * std::exp(-t * 9);
+    v[i] = crunch * 0.55f + ring * 0.3f;
+  }
+  return v;
+}
 std::vector<float> Jingle(const std::vector<float>& notes, float noteLen) {
   auto v = Buffer(noteLen * notes.size() + 0.3f);
   for (size_t i = 0; i < v.size(); ++i) {
@@ -402,6 +426,8 @@ const std::map<std::string, Maker>& Makers() {
       {"nope", Nope},
       {"splash", Splash},
       {"metal", Metal},
+      {"equip", Equip},
+      {"armor_break", ArmorBreak},
       {"win", [] { return Jingle({523, 659, 784, 1047}, 0.12f); }},
       {"lose", [] { return Jingle({392, 370, 349, 262}, 0.18f); }},
       {"music0", [] { return Music(Songs()[0]); }},

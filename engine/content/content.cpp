@@ -124,6 +124,11 @@ std::shared_ptr<Template> TemplateFromJson(const Json& j, const std::string& fil
 
 // Builds into a scratch world under an inactive holder: nothing wakes, so
 // checking content runs none of the game's code.
+std::map<std::string, SceneCheck>& SceneChecks() {
+  static std::map<std::string, SceneCheck> checks;
+  return checks;
+}
+
 struct Scratch {
   World world;
   Object* holder;
@@ -139,6 +144,11 @@ struct Scratch {
       for (auto* child : t.children()) walk(*child, path + "/" + child->gameObject().name);
     };
     for (auto* root : holder->transform().children()) walk(*root, root->gameObject().name);
+  }
+  void RunSceneChecks(const std::string& file, std::vector<std::string>& errors) const {
+    std::vector<Object*> roots;
+    for (auto* root : holder->transform().children()) roots.push_back(&root->gameObject());
+    for (auto& [name, check] : SceneChecks()) check(roots, file, errors);
   }
 };
 
@@ -361,14 +371,18 @@ std::vector<std::string> ValidateAll() {
     SceneLoad r = BuildSceneInto(s.world, name, true, &s.holder->transform());
     errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     s.CheckPlacements(RelativeName(SceneFile(name)), errors);
+    if (r.found) s.RunSceneChecks(RelativeName(SceneFile(name)), errors);
   }
   return Dedupe(std::move(errors));
 }
+
+void AddSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
 
 std::vector<std::string> CheckScene(const std::string& name) {
   Scratch s;
   SceneLoad r = BuildSceneInto(s.world, name, true, &s.holder->transform());
   if (!r.found && r.errors.empty()) r.errors.push_back("scenes: no scene named \"" + name + "\"");
+  if (r.found) s.RunSceneChecks(RelativeName(SceneFile(name)), r.errors);
   return Dedupe(std::move(r.errors));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/reflect.hpp"
 
 namespace eng {
+class Object;
 class World;
 }
 
@@ -57,5 +58,13 @@ std::vector<std::string> CheckScene(const std::string& name);
 // Checks every file under the root: templates and scenes are built into a
 // scratch world without waking any component. Returns every error.
 std::vector<std::string> ValidateAll();
+
+// A whole-scene rule of a game module (unique ids across a scene, say),
+// run by ValidateAll and CheckScene over each built scene. `roots` are the
+// scene's top objects; `file` is the scene's file for messages. Adding the
+// same name twice keeps one.
+using SceneCheck = std::function<void(const std::vector<Object*>& roots, const std::string& file,
+                                      std::vector<std::string>& errors)>;
+void AddSceneCheck(const std::string& name, SceneCheck check);
 
 }  // namespace eng::content

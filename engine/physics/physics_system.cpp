@@ -802,6 +802,15 @@ void PhysicsSystem::WriteBack() {
   for (auto* rb : writeOrder_) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    // A kinematic body carried by a body (a worn piece on a limb) goes where
+    // its parent took it: its transform followed the parent written back
+    // just before, and the body is put there for the next step's contacts.
+    if (rb->underBody_ && rb->bodyType == RigidbodyType2D::Kinematic && b->GetType() == b2_kinematicBody) {
+      const Affine& w = rb->transform().WorldMatrix();
+      float a = phys::BodyAngle(w);
+      if (std::isfinite(w.t.x) && std::isfinite(w.t.y) && std::isfinite(a)) b->SetTransform(B(w.t), a);
+      continue;
+    }
     // Asleep through the whole step: Box2D did not move it, the transform already holds its pose.
     if (!rb->wasAwake_ && !b->IsAwake() && !rb->underBody_) continue;
     float deg = b->GetAngle() * kRad2Deg;

@@ -22,8 +22,13 @@ class FollowToMouse;
 
 // A holdable item (the `Weapon` marker): the drag hand offers it to a
 // character's hands when it is dragged slowly against one.
+// The hands read its grip and mark it taken (a taken item is offered to
+// no one).
 struct IHoldable {
   virtual ~IHoldable() = default;
+  virtual eng::Transform* Grip() const { return nullptr; }  // handsPos
+  virtual bool IsPutted() const { return false; }
+  virtual void SetPutted(bool) {}
 };
 
 // An armor item (`Armor`): the drag hand offers it to a character to wear.

@@ -60,6 +60,12 @@ struct RewardPaid {
   std::string reward;
 };
 
+// The store granted a product (its id, as "pro_character"); every granting
+// part looks at the id and ignores the others.
+struct ProductPurchased {
+  std::string id;
+};
+
 // A full-screen advert opened or closed. `completed` tells a rewarded one
 // was watched to the end.
 struct AdvertOpened {

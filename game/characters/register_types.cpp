@@ -15,6 +15,7 @@
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/characters/player_movement.hpp"
 #include "game/characters/pusher_from_blocks.hpp"
+#include "game/characters/put_entity_in_hands.hpp"
 
 namespace game::characters {
 
@@ -39,7 +40,10 @@ void RegisterTypes() {
       game::OnCollision,
       game::BloodLevel,
       game::bloodEffectsManager,
-      game::Healthbar>();
+      game::Healthbar,
+      game::PutEntityInHands,
+      game::Armor,
+      game::SetSkin>();
 }
 
 }  // namespace game::characters

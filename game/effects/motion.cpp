@@ -1,5 +1,7 @@
 #include "game/effects/motion.hpp"
 
+#include "engine/physics/physics_system.hpp"
+
 #include "engine/core/world.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -131,14 +133,14 @@ void IgnoreCollision::Ignore() {
     for (size_t j = i + 1; j < colliders.size(); ++j) {
       eng::Collider2D* a = colliders[i].get();
       eng::Collider2D* b = colliders[j].get();
-      if (a && b && a != b) eng::Physics2D::IgnoreCollision(a, b, true);
+      if (a && b && a != b) eng::PhysicsSystem::Of(world()).IgnoreCollision(a, b, true);
     }
 }
 
 void IgnoreCollision::StopIgnore(eng::Collider2D* collider) {
   if (!collider) return;
   for (auto& c : colliders)
-    if (c && c.get() != collider) eng::Physics2D::IgnoreCollision(c.get(), collider, false);
+    if (c && c.get() != collider) eng::PhysicsSystem::Of(world()).IgnoreCollision(c.get(), collider, false);
 }
 
 RB_TYPE(IgnoreCollision)

@@ -13,6 +13,10 @@ class Weapon : public eng::Behaviour, public IHoldable {
   eng::Ref<eng::Transform> handsPos;  // grip point (a child marker); hands are placed there
   bool putted = false;                // held by a character or stuck in one
 
+  eng::Transform* Grip() const override { return handsPos.get(); }
+  bool IsPutted() const override { return putted; }
+  void SetPutted(bool on) override { putted = on; }
+
   static void Describe(eng::TypeInfo& t) {
     t.field("handsPos", &Weapon::handsPos);
     t.field("putted", &Weapon::putted);

@@ -129,6 +129,8 @@ void FollowToMouse::Equip() {
     if (weapon) {
       if (hands && hands->CanPut(item)) {
         hands->Put(item);
+        // The hand lets go: the holder stops waiting for the drag to end.
+        world().bus().Publish(DragEnded{rb});
         _rig.reset();
         return;
       }
@@ -136,6 +138,7 @@ void FollowToMouse::Equip() {
       auto* name = parent->GetComponent<ItemName>();
       if (hands && hands->CanPutArmor() && name && name->itemName != exceptionName) {
         hands->PutArmor(item);
+        world().bus().Publish(DragEnded{rb});
         _rig.reset();
         return;
       }

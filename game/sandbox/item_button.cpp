@@ -36,6 +36,12 @@ void ItemButton::Bind() {
   _spawnObject = world().FindFirst<SpawnObject>();
   std::vector<IItemLocker*> locks;
   gameObject().GetComponents(locks);
+  // A slot carries both kinds of lock switched off; the button uses the one
+  // its scene switched on.
+  std::erase_if(locks, [](IItemLocker* l) {
+    auto* c = dynamic_cast<eng::Component*>(l);
+    return c && !c->enabled();
+  });
   for (IItemLocker* l : locks)
     if (!l->PaidWithAdverts() && !locker) locker = dynamic_cast<eng::Component*>(l);
   if (!locker)

@@ -153,6 +153,20 @@ TEST_F(PhysicsTest, CollidersReattachWhenReparentedUnderAnotherBody) {
   EXPECT_EQ(Physics2D::OverlapPoint(child->transform().position().xy()), nullptr);
 }
 
+TEST_F(PhysicsTest, AKinematicChildOfAFallingBodyGoesWithItAndHitsWhereItIs) {
+  Object* limb = MakeBox("Limb", {0, 10}, {1, 1});
+  limb->GetComponent<Rigidbody2D>()->SetAngularVelocity(90);
+  Object* piece = MakeBox("Piece", {0, 10.6f}, {0.8f, 0.3f}, true, RigidbodyType2D::Kinematic);
+  piece->transform().SetParent(&limb->transform());
+  world.Step(40);
+  Vec2 expected = limb->transform().TransformPoint(Vec2{0, 0.6f});
+  EXPECT_LT(limb->transform().position().y, 8);
+  EXPECT_NEAR(piece->transform().position().x, expected.x, 1e-3);
+  EXPECT_NEAR(piece->transform().position().y, expected.y, 1e-3);
+  // Its body is there too: a point query finds it where it is drawn.
+  EXPECT_EQ(Physics2D::OverlapPoint(piece->transform().position().xy()), piece->GetComponent<BoxCollider2D>());
+}
+
 TEST_F(PhysicsTest, MirroredAndScaledObjectsPlaceTheirFixtures) {
   Object* o = Make("Mirrored", {0, 0});
   o->transform().SetLocalYaw180(true);
