@@ -210,7 +210,8 @@ void PauseMenu::Translate(eng::Text* t, const char* english, const char* russian
 
 void PauseMenu::BuildHud(eng::Transform* root) {
   eng::Object* hud = UiObject(world(), "Hud", root);
-  Rect(hud, {1, 1}, {1, 1}, {-20, -45}, {6 * 68, 60});
+  // At the right end of the item row, which leaves the room (see Game.json).
+  Rect(hud, {1, 1}, {1, 1}, {-20, -52}, {6 * 68, 60});
   auto* time = world().FindFirst<TimeControls>(true);
   auto* undo = world().FindFirst<UndoHistory>(true);
   eng::Ref<TimeControls> timeRef = time;
