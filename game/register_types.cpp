@@ -4,6 +4,7 @@
 #include "game/construction/register_types.hpp"
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
+#include "game/events/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -22,6 +23,7 @@ void RegisterTypes() {
   economy::RegisterTypes();
   construction::RegisterTypes();
   ui::RegisterTypes();
+  events::RegisterTypes();
 }
 
 }  // namespace game
