@@ -136,5 +136,18 @@ TEST_F(Events, GiantZombiesAreFiveTimesBiggerWithAThousandPerLimb) {
   EXPECT_FLOAT_EQ(limbs[0]->transform().root()->localScale().x, 5);
 }
 
+TEST_F(Events, TheGameSceneButtonPaysThroughTheAdvertAndShowsTheBanner) {
+  ASSERT_TRUE(world.LoadSceneNow("Game"));
+  Run(0.1);
+  auto* button = world.FindFirst<RandomEventButton>();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->randomEvents.size(), 4u);
+  RunUntil([] { return Ad::RewardedReady(); }, 20);
+  button->Click();
+  ASSERT_TRUE(RunUntil([&] { return button->lastEvent != nullptr; }, 40) < 40);
+  ASSERT_TRUE(SetRandomEventName::textName);
+  EXPECT_FALSE(SetRandomEventName::textName->text.empty());
+}
+
 }  // namespace
 }  // namespace game::testing
