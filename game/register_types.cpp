@@ -5,6 +5,7 @@
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/events/register_types.hpp"
+#include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -24,6 +25,7 @@ void RegisterTypes() {
   construction::RegisterTypes();
   ui::RegisterTypes();
   events::RegisterTypes();
+  war::RegisterTypes();
 }
 
 }  // namespace game

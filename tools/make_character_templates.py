@@ -140,6 +140,8 @@ def human(tname, skin, tint="#ffffff"):
       {"type": "IgnoreOwnCollisions"},
       blood_manager(),
       {"type": "ItemName", "itemName": tname},
+      {"type": "PlayerWarController", "head": "Head", "frontHand": "LowerArmFront", "backHand": "LowerArmBack",
+       "center": "Torso"},
     ],
     "children": limbs + shared_effects(),
   }
