@@ -4,6 +4,8 @@
 #include "game/construction/register_types.hpp"
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
+#include "game/events/register_types.hpp"
+#include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -24,6 +26,8 @@ void RegisterTypes() {
   economy::RegisterTypes();
   construction::RegisterTypes();
   ui::RegisterTypes();
+  events::RegisterTypes();
+  war::RegisterTypes();
 }
 
 }  // namespace game

@@ -172,6 +172,8 @@ def human(tname, skin, tint="#ffffff"):
       {"type": "SetSkin"},
       blood_manager(),
       {"type": "ItemName", "itemName": tname},
+      {"type": "PlayerWarController", "head": "Head", "frontHand": "LowerArmFront", "backHand": "LowerArmBack",
+       "center": "Torso"},
     ],
     "children": limbs + shared_effects() + [
       {"name": "EquipSound", "components": [{"type": "CreateSound", "sound": "equip"}]},
