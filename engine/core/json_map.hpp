@@ -10,6 +10,7 @@
 //
 // Only what basic_json asks of its object type is exposed; the member list
 // is private so nothing can change it behind the index's back.
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -79,12 +80,12 @@ class IndexedMap : private std::vector<std::pair<const Key, T>, Allocator> {
 
   T& at(const key_type& key) {
     auto it = find(key);
-    if (it == end()) throw std::out_of_range("key not found");
+    if (it == end()) Missing();
     return it->second;
   }
   const T& at(const key_type& key) const {
     auto it = find(key);
-    if (it == end()) throw std::out_of_range("key not found");
+    if (it == end()) Missing();
     return it->second;
   }
 
@@ -145,6 +146,15 @@ class IndexedMap : private std::vector<std::pair<const Key, T>, Allocator> {
   }
 
  private:
+  // The web build's front end is compiled without exceptions.
+  [[noreturn]] static void Missing() {
+#if defined(__cpp_exceptions)
+    throw std::out_of_range("key not found");
+#else
+    std::abort();
+#endif
+  }
+
   // Open addressing over member positions plus one (0 is a free slot); a
   // power-of-two size at most half full.
   std::vector<uint32_t> slots_;

@@ -228,16 +228,21 @@ async function ciCheck() {
   // A save written the game's way (a temporary file renamed into place) is
   // there after a reload.
   await page.evaluate(() => {
-    FS.writeFile('/data/prefs.json.tmp', '{"test": {"int": 7}}\n');
+    FS.writeFile('/data/prefs.json.tmp', '{"test": 7}\n');
     FS.rename('/data/prefs.json.tmp', '/data/prefs.json');
   });
   await settled(page);
   await page.reload();
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
-  check((await readData(page, 'prefs.json')) === '{"test": {"int": 7}}\n', 'a save survives a reload');
+  // Compared as values: the game may write the file back in its own layout.
+  const testValue = (text) => {
+    try { return JSON.parse(text).test; } catch { return undefined; }
+  };
+  check(testValue(await readData(page, 'prefs.json')) === 7, 'a save survives a reload');
 
   // A reload while a larger save is on its way keeps one whole save, old or new.
-  const big = JSON.stringify({ test: { string: 'x'.repeat(200000) } });
+  const bigValue = 'x'.repeat(200000);
+  const big = JSON.stringify({ test: bigValue });
   await page.evaluate((text) => {
     FS.writeFile('/data/prefs.json.tmp', text);
     FS.rename('/data/prefs.json.tmp', '/data/prefs.json');
@@ -245,7 +250,7 @@ async function ciCheck() {
   await page.reload();
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
   const after = await readData(page, 'prefs.json');
-  check(after === big || after === '{"test": {"int": 7}}\n', 'a reload mid-save leaves a whole save',
+  check(testValue(after) === bigValue || testValue(after) === 7, 'a reload mid-save leaves a whole save',
         after === null ? 'missing' : `${after.length} bytes`);
   await context.close();
 
