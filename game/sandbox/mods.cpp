@@ -313,8 +313,8 @@ void ModsPage::Awake() {
   std::vector<std::string> errors = mods::TakeUnshownErrors();
   if (errors.empty() || !message) return;
   bool russian = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
-  std::string text = russian ? "Моды с ошибками пропущены (подробности в журнале):"
-                             : "Mods with problems were skipped (the log has them all):";
+  std::string text = russian ? "Моды с ошибками пропущены (подробности в журнале; нажмите, чтобы закрыть):"
+                             : "Mods with problems were skipped (the log has them all; tap to close):";
   size_t listed = std::min(errors.size(), static_cast<size_t>(std::max(0, messageLines)));
   for (size_t i = 0; i < listed; ++i) text += "\n" + errors[i];
   if (errors.size() > listed)
