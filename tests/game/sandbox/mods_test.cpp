@@ -14,6 +14,8 @@
 #include "engine/services/user_data.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/effects/sound.hpp"
+#include "game/items/activation.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mods.hpp"
 #include "sandbox_fixture.hpp"
@@ -159,6 +161,12 @@ TEST_F(ModsFolder, TheExampleModsItemSpawnsFromTheModsPage) {
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->itemName, "Rubber duck");
   EXPECT_NE(duck->gameObject().GetComponent<eng::Rigidbody2D>(), nullptr);
+  // Activated, it squeaks: a sound made by the synth, bound in data alone.
+  CreateSound::ResetGate();
+  duck->gameObject().GetComponent<ActivateEvent>()->Activate();
+  eng::Object* played = duck->gameObject().GetComponent<CreateSound>()->lastSoundObject.get();
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->name, "squeak");
 
   ASSERT_TRUE(world.LoadSceneNow("Game"));
   world.Step(2);
