@@ -39,6 +39,13 @@ bool Inside(const fs::path& p, const fs::path& root) {
   return true;
 }
 
+// The readers name a file by its full path; the player knows it by the mod's.
+std::string Relabel(const std::string& error, const fs::path& file, const std::string& label) {
+  std::string full = file.string();
+  if (error.rfind(full, 0) == 0) return label + error.substr(full.size());
+  return label + ": " + error;
+}
+
 // How a mod's templates name their assets: files of the mod first.
 class ModAssets : public eng::AssetScope {
  public:
@@ -78,10 +85,7 @@ class ModAssets : public eng::AssetScope {
     if (!fs::exists(file, ec)) return true;  // one of the game's sprites
     auto sprite = eng::Sprite::Load(Qualified(name), file.string(), error);
     if (!sprite) {
-      // The reader names the file by its full path; the player knows it by the mod's.
-      std::string full = file.string();
-      if (error.rfind(full, 0) == 0) error = label + "/" + name + ".svg" + error.substr(full.size());
-      ctx.Error(error);
+      ctx.Error(Relabel(error, file, label + "/" + name + ".svg"));
       return false;
     }
     name = sprite->name;
@@ -149,7 +153,7 @@ Mod Load(const std::string& folderName) {
     labels[name] = fileLabel;
     assets->templates.insert(name);
   }
-  if (files.empty() && mod.errors.empty()) fail("no item templates (.json files)");
+  if (files.empty() && mod.errors.empty()) fail("no templates (.json files)");
 
   // Parsed and registered all at once, so the mod's templates can use each other.
   std::vector<std::shared_ptr<eng::Template>> parsed;
@@ -157,8 +161,7 @@ Mod Load(const std::string& folderName) {
     const std::string& fileLabel = labels[name];
     std::string text, error;
     if (eng::ReadFileBounded(path.string(), text, error) != eng::ReadResult::Ok) {
-      std::string full = path.string();
-      mod.errors.push_back(fileLabel + (error.rfind(full, 0) == 0 ? error.substr(full.size()) : ": " + error));
+      mod.errors.push_back(Relabel(error, path, fileLabel));
       continue;
     }
     std::vector<std::string> errors;
@@ -186,18 +189,20 @@ Mod Load(const std::string& folderName) {
       item.icon = FirstSprite(root);
     });
     mod.errors.insert(mod.errors.end(), errors.begin(), errors.end());
-    if (!named)
-      mod.errors.push_back(t->file + ": root: an item needs an ItemName component (the item bar and the item cap find items by it)");
+    // Without a name tag it is a part of the mod's items (a projectile, a wheel), not a button.
+    if (!named) continue;
     std::string local = t->name.substr(t->name.find('/') + 1);
     fs::path iconFile;
     std::string error;
     if (assets->Resolve(local + "_icon.svg", iconFile, error) && fs::exists(iconFile, ec)) {
       auto icon = eng::Sprite::Load(assets->Qualified(local + "_icon"), iconFile.string(), error);
       if (icon) item.icon = icon;
-      else mod.errors.push_back(label + "/" + local + "_icon.svg: " + error);
+      else mod.errors.push_back(Relabel(error, iconFile, label + "/" + local + "_icon.svg"));
     }
     mod.items.push_back(std::move(item));
   }
+  if (mod.items.empty() && mod.errors.empty())
+    fail("no items: a template becomes an item button when its root has an ItemName");
   if (!mod.ok()) {
     for (auto& t : parsed) eng::Template::Unregister(t->name);
     mod.items.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Drop-in mods: each folder mods/<name>/ of the user data folder holds item
 // templates (JSON, the format of content/templates) and their SVG sprites,
-// and becomes buttons on the item bar's "Mods" page.
+// and becomes buttons on the item bar's "Mods" page: one per template whose
+// root has an ItemName (the others are parts those items use).
 //
 // A mod is data only: its templates may use the registered components and
 // the game's own templates, sprites and sounds, nothing else. Every file it

@@ -121,10 +121,18 @@ TEST_F(ModsFolder, ModNamesNeverReplaceTheGamesOwn) {
   WriteText(mods / "lookalike/Crate.json",
             Replace(ReadText(kExample / "RubberDuck.json"), "\"sprite\": \"duck\"", "\"sprite\": \"crate\""));
   fs::copy(kExample / "duck.svg", mods / "lookalike/crate.svg");
+  // A part without a name tag, named like a built-in item, used by another item of the mod.
+  WriteText(mods / "lookalike/parts/Ball.json",
+            Replace(ReadText(mods / "lookalike/Crate.json"), "{\"type\": \"ItemName\", \"itemName\": \"Rubber duck\"},", ""));
+  WriteText(mods / "lookalike/Toy.json",
+            R"({"name": "Toy", "components": [{"type": "ItemName", "itemName": "Toy"}], "children": [{"template": "Ball"}]})");
   Mod m = mods::Load((mods / "lookalike").string());
   ASSERT_TRUE(m.ok()) << ::testing::PrintToString(m.errors);
+  ASSERT_EQ(m.items.size(), 2u);  // the part has no button
   EXPECT_EQ(m.items[0].prefab->name, "mod:lookalike/Crate");
   EXPECT_EQ(m.items[0].icon->name, "mod:lookalike/crate");
+  EXPECT_EQ(m.items[1].prefab->name, "mod:lookalike/Toy");
+  EXPECT_EQ(m.items[1].icon->name, "mod:lookalike/crate");  // drawn by the mod's Ball, not the game's
   auto crate = eng::Template::Find("Crate");
   ASSERT_NE(crate, nullptr);
   EXPECT_EQ(crate->file, "templates/props/Crate.json");
