@@ -92,6 +92,16 @@ struct IPutEntityInHands {
   virtual void PutArmor(eng::Transform* item) = 0;
 };
 
+// The fighting side of a character (`PlayerWarController`): it decides when
+// the hands' balance may hold a held item steady (not while it turns the
+// arms to aim or swings them), and hears when the hands take an item, so an
+// item taken mid-war is aimed too.
+struct IHeldItemAimer {
+  virtual ~IHeldItemAimer() = default;
+  virtual bool CanBalance() const = 0;  // canBalance
+  virtual void ItemTaken() = 0;
+};
+
 // "Catapult": takes a dragged body as its projectile.
 struct ICatapult {
   virtual ~ICatapult() = default;

@@ -102,6 +102,7 @@ void PutEntityInHands::Put(eng::Transform* entity) {
   std::string name = entity->gameObject().name;
   Ad::SetEvent("Put in hands");
   Ad::SetEvent("Put in hands: " + name);
+  if (auto* aimer = GetComponentInParent<IHeldItemAimer>()) aimer->ItemTaken();
   weapon->SetPutted(true);
   _entityNow = entity;
   IgnoreWith(_ignoreCollision.get(), entity->gameObject());
@@ -184,8 +185,10 @@ void PutEntityInHands::SetBalance(eng::Rigidbody2D* rig, Balance* balance) {
   eng::Rigidbody2D* item = held ? _entityNow->gameObject().GetComponent<eng::Rigidbody2D>() : nullptr;
   bool draggedNow = held && dragged_ && (dragged_.get() == item || dragged_.get() == rig);
   bool steady = held && !draggedNow;
-  // No war mode yet: nothing aims held weapons, so a hand balance stays off.
-  balance->SetEnabled(false);
+  // The fighting side holds the arms where they aim; it lets go while it
+  // turns them or swings them. Without one the hands stay limp.
+  IHeldItemAimer* aimer = GetComponentInParent<IHeldItemAimer>();
+  balance->SetEnabled(steady && aimer && aimer->CanBalance());
   if (!steady) balance->restingAngle = rig->rotation();
   // Only the freeze this component made is lifted: a character frozen with
   // the freeze tool stays frozen.
