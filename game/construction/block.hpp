@@ -56,7 +56,7 @@ class Block : public eng::Behaviour, public IBlock, public ICapExempt, public IH
   // A loaded block was placed, snapped and searched for neighbours already.
   eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
   void LoadState(const eng::Json& state, const RefReader&) override {
-    if (state.is_object() && state.value("started", false)) started_ = true;
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
   }
 
  private:

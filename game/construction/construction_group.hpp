@@ -26,7 +26,7 @@ class BlockController : public eng::Behaviour, public ISavedState {
   // A loaded block found its group when it was placed: it does not look again.
   eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
   void LoadState(const eng::Json& state, const RefReader&) override {
-    if (state.is_object() && state.value("started", false)) started_ = true;
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
   }
 
  private:
@@ -59,7 +59,7 @@ class ConstructionBehaviour : public eng::Behaviour, public ISavedState {
   // A loaded construction has counted its blocks already.
   eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
   void LoadState(const eng::Json& state, const RefReader&) override {
-    if (state.is_object() && state.value("started", false)) started_ = true;
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
   }
   eng::Vec2 GetPos() const;
 
