@@ -7,13 +7,14 @@
 cd "$(dirname "$0")" && source ./lib.sh
 start_game
 mkdir -p "$OUT/data/saves"; printf '{"format": ' > "$OUT/data/saves/Old contraption.json"
-click 274 28 0.3                                  # Blocks tab
+click 484 28 0.3                                  # Blocks tab
 block 2; for y in 0.5 1.5 2.5; do tapw -5.5 $y; done
 block 1; for x in -4.5 -3.5 -2.5; do tapw $x 2.5; done
-click 134 28; click 50 100; tapw 1 0.1 2           # People tab, Human: it stands up
-click 204 28; click 50 100; tapw 5 5 0.1           # Props tab, Crate, high up
-click 50 483 0.2; tapw 5 4.8 0.4                  # freeze tool: it hangs there
-click 50 331 0.2                                  # move tool again
+click 134 28; click 50 100; click 640 547 2.5       # People tab, Human: it stands up
+click 344 28; click 50 100; click 900 547 1.2       # Props tab, Crate
+xdotool mousemove 900 540 mousedown 1                # lifted by the drag hand...
+for y in 500 450 400 350 300; do xdotool mousemove 900 $y; sleep 0.05; done
+sleep 0.5; xdotool key q; sleep 0.2; xdotool mouseup 1   # ...and frozen in the air
 sleep 0.5; shot 08-built
 xdotool key Escape; sleep 0.4
 click 640 436 0.4                                 # Saves

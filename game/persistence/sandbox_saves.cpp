@@ -357,7 +357,12 @@ ReadSave ReadDocument(const std::string& path) {
   }
   if (result != eng::ReadResult::Ok) {
     // The bounded reader names the file; the list already shows which one it is.
-    r.reason = "damaged: " + (error.rfind(path, 0) == 0 ? error.substr(std::min(error.size(), path.size() + 2)) : error);
+    std::string why = error.rfind(path, 0) == 0 ? error.substr(std::min(error.size(), path.size() + 2)) : error;
+    // The parser's own words are long: where it stopped is what helps.
+    size_t at = why.find("at line ");
+    if (why.find("parse_error") != std::string::npos && at != std::string::npos)
+      why = "not valid JSON (" + why.substr(at + 3, why.find(':', at) - at - 3) + ")";
+    r.reason = "damaged: " + why;
     return r;
   }
   r.reason = SandboxSaves::Check(r.doc);
