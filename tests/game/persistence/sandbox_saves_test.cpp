@@ -22,6 +22,7 @@
 #include "game/persistence/sandbox_saves.hpp"
 #include "game/sandbox/body.hpp"
 #include "game/weapons/sharp.hpp"
+#include "platform/backend.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ class SandboxSavesTest : public SandboxScene {
     tnt = Spawn("TNT", {13, 0.5f});
     world.Step(40);
     limp->GetComponent<PlayerBehaviourController>()->ChangeBehaviour();
+    world.Destroy(Part(limp, "LowerArmFront")->GetComponent<eng::HingeJoint2D>());  // a joint broken off
     body::SetConstraints(*crate->GetComponent<eng::Rigidbody2D>(), body::kFreezeAll);
     auto* hands = armed->GetComponent<PutEntityInHands>();
     hands->Put(&Spawn("Pistol", {6, 2})->transform());
@@ -180,6 +182,9 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
   EXPECT_TRUE(hands->_helmetNow);
   ASSERT_EQ(world.FindAll<TNT>().size(), 1u);
   EXPECT_TRUE(world.FindAll<TNT>()[0]->_isWorking);
+  eng::Object* arm = world.FindByPath("Objects/Human2/LowerArmFront");
+  ASSERT_NE(arm, nullptr);
+  EXPECT_EQ(arm->GetComponent<eng::HingeJoint2D>(), nullptr) << "a broken joint stays broken";
 
   // And goes on as the original did.
   float worst = 0;
@@ -205,8 +210,12 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
 
 TEST_F(SandboxSavesTest, DamagedAndNewerSavesAreListedUnreadableAndLeftByteForByte) {
   Spawn("Crate", {0, 2});
+  SandboxSaves::SetThumbnailRenderer([](eng::World& w, const std::string& png, int width, int height) {
+    return platform::RenderScreenshot(w, png, width, height, false);
+  });
   ASSERT_TRUE(SandboxSaves::Save(world, "Good"));
   fs::path folder = SandboxSaves::Folder();
+  EXPECT_GT(fs::file_size(folder / "Good.png"), 100u);
   std::string good = ReadText(folder / "Good.json");
   struct Case {
     const char* name;
@@ -237,9 +246,12 @@ TEST_F(SandboxSavesTest, DamagedAndNewerSavesAreListedUnreadableAndLeftByteForBy
     EXPECT_EQ(ReadText(folder / (std::string(c.name) + ".json")), c.text) << c.name;
   }
   EXPECT_EQ(spawner->transform().childCount(), items) << "a refused load leaves the sandbox alone";
-  EXPECT_TRUE(std::find_if(list.begin(), list.end(), [](auto& s) { return s.id == "Good"; })->readable);
+  auto kept = std::find_if(list.begin(), list.end(), [](auto& s) { return s.id == "Good"; });
+  EXPECT_TRUE(kept->readable);
+  EXPECT_EQ(kept->thumbnail, (folder / "Good.png").string());
   EXPECT_TRUE(SandboxSaves::Delete("Good"));
   EXPECT_FALSE(fs::exists(folder / "Good.json"));
+  EXPECT_FALSE(fs::exists(folder / "Good.png"));
 }
 
 TEST_F(SandboxSavesTest, NoNameReachesOutsideTheSavesFolder) {
