@@ -26,6 +26,7 @@
 #include "game/catalogue/capabilities.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/sandbox/spawn_object.hpp"
+#include "game/sandbox/tool_modes.hpp"
 
 namespace fs = std::filesystem;
 
@@ -549,9 +550,13 @@ bool SandboxSaves::Restore(eng::World& world, const eng::Json& doc, std::string*
   if (!root) return fail("this scene has no sandbox");
 
   // Out with the old: gone from physics and searches at once, freed at the end of the frame.
+  // The blood on the ground went with the old items, as the bin clears it.
   std::vector<eng::Object*> old;
-  for (eng::Transform* child : root->transform().children())
-    if (!child->gameObject().IsDestroyed()) old.push_back(&child->gameObject());
+  std::vector<eng::Transform*> containers{&root->transform()};
+  if (auto* bin = world.FindFirst<DeleteEverything>(true); bin && bin->splats) containers.push_back(bin->splats.get());
+  for (eng::Transform* container : containers)
+    for (eng::Transform* child : container->children())
+      if (!child->gameObject().IsDestroyed()) old.push_back(&child->gameObject());
   for (eng::Object* o : old) {
     if (world.InFrame()) {
       o->SetActive(false);
