@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.hpp"
+#include "game/catalogue/events.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/services/prefs.hpp"
@@ -35,6 +36,9 @@ void WarButton::Describe(eng::TypeInfo& t) {
 
 void WarButton::Start() {
   if (logoImage) defaultLogoColor = logoImage->color;
+  loaded_ = world().bus().Subscribe<SandboxLoaded>([this](const SandboxLoaded&) {
+    if (inWarMode) EndWar();
+  });
 }
 
 PlayerWarController* PlayerWarController::Of(CharacterController* c) {

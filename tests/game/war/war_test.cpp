@@ -3,6 +3,7 @@
 #include "engine/content/template.hpp"
 #include "engine/services/prefs.hpp"
 #include "game/characters/damage.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/war/war.hpp"
 #include "tests/game/economy/economy_world.hpp"
@@ -80,6 +81,16 @@ TEST_F(War, TwoFightersCloseInPunchAndTheSurvivorIdlesWhenOneCollapses) {
   Spawn(6);
   Run(0.5);
   EXPECT_FALSE(button->helpText->gameObject().activeSelf());
+}
+
+TEST_F(War, ALoadedSaveEndsAWarGoingOn) {
+  Spawn(-3);
+  Spawn(3);
+  Run(1);
+  button->OnButtonClick();
+  ASSERT_TRUE(button->inWarMode);
+  world.bus().Publish(SandboxLoaded{"a save"});
+  EXPECT_FALSE(button->inWarMode);
 }
 
 }  // namespace
