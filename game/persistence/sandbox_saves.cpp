@@ -342,6 +342,16 @@ std::string TidyName(const std::string& raw) {
 
 std::string PathFor(const std::string& stem, const char* ext) { return SandboxSaves::Folder() + "/" + stem + ext; }
 
+// A save is the game's own file, and a big construction is thousands of
+// blocks of some seventy settings each: wider bounds than the ones for files
+// people edit, still bounds.
+eng::ReadLimits SaveLimits() {
+  eng::ReadLimits limits;
+  limits.maxBytes = 32u << 20;  // some fifteen thousand blocks
+  limits.maxKeys = 1500000;
+  return limits;
+}
+
 struct ReadSave {
   bool ok = false;
   Json doc;
@@ -351,7 +361,7 @@ struct ReadSave {
 ReadSave ReadDocument(const std::string& path) {
   ReadSave r;
   std::string error;
-  eng::ReadResult result = eng::ReadJsonFileBounded(path, r.doc, error);
+  eng::ReadResult result = eng::ReadJsonFileBounded(path, r.doc, error, SaveLimits());
   if (result == eng::ReadResult::Missing) {
     r.reason = "no such save";
     return r;
@@ -701,9 +711,13 @@ bool SandboxSaves::Save(eng::World& world, const std::string& rawName, std::stri
     if (!existing.ok) return fail("\"" + stem + ".json\" cannot be read (" + existing.reason + "); choose another name");
   }
   Json doc = Capture(world, name);
-  std::string why;
-  if (!eng::WriteFileAtomically(path, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", why))
-    return fail(why);
+  std::string text = doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", why;
+  // Never a file the game could not read back.
+  if (text.size() > SaveLimits().maxBytes)
+    return fail("the sandbox is too big to save (" + eng::ByteSize(text.size()) + ", at most " +
+                eng::ByteSize(SaveLimits().maxBytes) + ")");
+  if (!eng::CheckJsonBounds(text, "the sandbox", why, SaveLimits())) return fail(why);
+  if (!eng::WriteFileAtomically(path, text, why)) return fail(why);
   std::string png = PathFor(stem, ".png");
   if (auto& draw = State().thumbnails) {
     if (!draw(world, png, kThumbnailWidth, kThumbnailHeight)) eng::Log::Warning("Sandbox save without a thumbnail");
