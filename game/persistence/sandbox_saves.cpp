@@ -38,6 +38,14 @@ using eng::Json;
 struct ServiceState {
   std::string folderOverride;
   SandboxSaves::ThumbnailRenderer thumbnails;
+  // What List read from each file, kept while the file's size and time stay:
+  // reading is a whole check, and the saves screen lists on every change.
+  struct Listed {
+    uintmax_t size = 0;
+    fs::file_time_type time;
+    SandboxSaveInfo info;
+  };
+  std::map<std::string, Listed> listed;
 };
 
 ServiceState& State() {
@@ -717,6 +725,7 @@ bool SandboxSaves::Save(eng::World& world, const std::string& rawName, std::stri
     return fail("the sandbox is too big to save (" + eng::ByteSize(text.size()) + ", at most " +
                 eng::ByteSize(SaveLimits().maxBytes) + ")");
   if (!eng::CheckJsonBounds(text, "the sandbox", why, SaveLimits())) return fail(why);
+  State().listed.erase(path);
   if (!eng::WriteFileAtomically(path, text, why)) return fail(why);
   std::string png = PathFor(stem, ".png");
   if (auto& draw = State().thumbnails) {
@@ -733,6 +742,18 @@ std::vector<SandboxSaveInfo> SandboxSaves::List() {
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::path& p = it->path();
     if (p.extension() != ".json") continue;
+    std::error_code statError;
+    uintmax_t size = fs::file_size(p, statError);
+    fs::file_time_type time = fs::last_write_time(p, statError);
+    auto& cache = State().listed;
+    if (auto hit = cache.find(p.string()); !statError && hit != cache.end() && hit->second.size == size &&
+                                           hit->second.time == time) {
+      SandboxSaveInfo info = hit->second.info;
+      std::string png = PathFor(info.id, ".png");
+      info.thumbnail = fs::is_regular_file(png, ec) ? png : std::string();
+      out.push_back(std::move(info));
+      continue;
+    }
     SandboxSaveInfo info;
     info.id = p.stem().string();
     info.name = info.id;
@@ -755,6 +776,7 @@ std::vector<SandboxSaveInfo> SandboxSaves::List() {
     }
     std::string png = PathFor(info.id, ".png");
     if (fs::is_regular_file(png, ec)) info.thumbnail = png;
+    if (!statError) cache[p.string()] = {size, time, info};
     out.push_back(std::move(info));
   }
   std::sort(out.begin(), out.end(), [](const SandboxSaveInfo& a, const SandboxSaveInfo& b) {
@@ -790,6 +812,7 @@ bool SandboxSaves::Delete(const std::string& name, std::string* error) {
     return false;
   }
   std::error_code ec;
+  State().listed.erase(path);
   fs::remove(path, ec);
   if (ec) {
     if (error) *error = ec.message();
@@ -805,6 +828,7 @@ void SandboxSaves::SetThumbnailRenderer(ThumbnailRenderer renderer) { State().th
 void SandboxSaves::ResetForTests(const std::string& folder) {
   State().folderOverride = folder;
   State().thumbnails = nullptr;
+  State().listed.clear();
 }
 
 }  // namespace game
