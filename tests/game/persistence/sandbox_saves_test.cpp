@@ -159,6 +159,7 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
 
   std::string error;
   ASSERT_TRUE(SandboxSaves::Load(world, "Busy", &error)) << error;
+  EXPECT_EQ(eng::Log::Count("Sandbox load:"), 0u) << "every reference found its object";
   world.random.Engine() = rng;
   std::string where;
   eng::Json after = Items();
@@ -206,6 +207,15 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
   RecordProperty("worstDrift", std::to_string(worst));
   EXPECT_LT(worst, 0.06f) << "at step " << worstStep;
   EXPECT_TRUE(world.FindAll<TNT>().empty()) << "the loaded fuse burnt down too";
+
+  // The loaded blade comes out as a stuck one does: its limb touches it again.
+  ASSERT_TRUE(sharp->isStuck && sharp->fixedJoint);
+  auto* blade = sharp->GetComponent<eng::Collider2D>();
+  auto* limb = sharp->fixedJoint->connectedBody->GetComponent<eng::Collider2D>();
+  auto& physics = eng::PhysicsSystem::Of(world);
+  EXPECT_TRUE(physics.IsIgnored(blade, limb));
+  sharp->OnSwordExitPlayer();
+  EXPECT_FALSE(physics.IsIgnored(blade, limb));
 }
 
 TEST_F(SandboxSavesTest, DamagedAndNewerSavesAreListedUnreadableAndLeftByteForByte) {
