@@ -178,11 +178,14 @@ void Collect(eng::Object& o, Captured& c) {
     if (!child->gameObject().IsDestroyed()) Collect(child->gameObject(), c);
 }
 
-// The components a save lists for an object, in the object's order.
+// The components a save lists for an object, in the object's order. The
+// drag hand's spring belongs to the hand: a body carried while saving is
+// saved let go.
 std::vector<eng::Component*> SavedComponents(const eng::Object& o) {
   std::vector<eng::Component*> out;
   for (auto& c : o.components())
-    if (!c->IsDestroyed() && c.get() != &o.transform()) out.push_back(c.get());
+    if (!c->IsDestroyed() && c.get() != &o.transform() && !eng::FastCast<eng::TargetJoint2D>(c.get()))
+      out.push_back(c.get());
   return out;
 }
 
