@@ -10,6 +10,9 @@
 //   Canvas/SettingsMenu/Panel/<Row>/Minus|Plus (MasterVolume, MusicVolume,
 //   EffectsVolume) and Canvas/SettingsMenu/Panel/<Row>/Value (Language,
 //   Fullscreen, UiScale, BloodOn, ShowFps, FrameCap), .../Back
+//   Canvas/PauseMenu/Panel/Saves opens Canvas/SavesMenu/Panel/Save, .../Back,
+//   .../Prev, .../Next and one row per save on the page, .../Row<i>/Load and
+//   .../Row<i>/Delete (pause_menu_saves.cpp)
 //
 // While the menu or the settings are open each holds its own pause.
 #include <functional>
@@ -44,6 +47,10 @@ class PauseMenu : public eng::Behaviour {
   void OpenSettings();
   void CloseSettings();
   void Quit();
+  // The saves screen: save the sandbox under a new name, load or delete a save.
+  void OpenSaves();
+  void CloseSaves();
+  void SaveNew();
 
   const Settings& settings() const { return settings_; }
   // Changes one setting, applies it and stores it.
@@ -71,6 +78,8 @@ class PauseMenu : public eng::Behaviour {
   void ChoiceRow(eng::Transform* panel, const char* key, float y, const char* en, const char* ru,
                  std::function<void(Settings&)> next);
   void RefreshTexts();
+  void BuildSaves(eng::Transform* canvas);
+  void RefreshSaves();
 
   Settings settings_;
   eng::Ref<eng::Object> menu_;
@@ -80,6 +89,18 @@ class PauseMenu : public eng::Behaviour {
   std::vector<std::pair<eng::Ref<eng::Text>, std::function<std::string()>>> values_;
   std::vector<std::pair<eng::Ref<eng::Slider>, float Settings::*>> sliders_;
   bool wasFullscreen_ = false;
+
+  struct SaveRow {
+    eng::Ref<eng::Object> row;
+    eng::Ref<eng::Image> background, thumbnail;
+    eng::Ref<eng::Text> name, detail;
+    eng::Ref<eng::Object> load, remove;
+    std::string id;
+  };
+  eng::Ref<eng::Object> savesMenu_;
+  eng::Ref<eng::Text> savesStatus_, savesPage_;
+  std::vector<SaveRow> saveRows_;
+  int savesPageIndex_ = 0;
 };
 
 }  // namespace game

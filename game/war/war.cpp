@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/core/world.hpp"
+#include "game/catalogue/events.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -52,6 +53,9 @@ void WarButton::Describe(eng::TypeInfo& t) {
 
 void WarButton::Start() {
   if (logoImage) defaultLogoColor = logoImage->color;
+  loaded_ = world().bus().Subscribe<SandboxLoaded>([this](const SandboxLoaded&) {
+    if (inWarMode) EndWar();
+  });
 }
 
 PlayerWarController* PlayerWarController::Of(CharacterController* c) {

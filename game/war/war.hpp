@@ -5,6 +5,7 @@
 // one or no fighter is left standing.
 #include <vector>
 
+#include "engine/core/bus.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -46,6 +47,8 @@ class WarButton : public eng::Behaviour {
  private:
   void Look();
   eng::Routine IdleLater(PlayerWarController* c);
+  // A loaded save brings its characters back at peace: a war going on ends.
+  eng::Subscription loaded_;
 };
 
 class PlayerWarController : public eng::Behaviour, public IHeldItemAimer {

@@ -8,6 +8,7 @@
 #include "engine/services/prefs.hpp"
 #include "game/characters/balance.hpp"
 #include "game/characters/damage.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/characters/put_entity_in_hands.hpp"
 #include "game/war/war.hpp"
@@ -211,6 +212,16 @@ TEST_F(War, AGunWhoseRivalIsGoneStopsUntilTheNextIsInRange) {
   button->OnButtonClick();
   EXPECT_FALSE(gun->working);
   EXPECT_FALSE(w->weapon);
+}
+
+TEST_F(War, ALoadedSaveEndsAWarGoingOn) {
+  Spawn(-3);
+  Spawn(3);
+  Run(1);
+  button->OnButtonClick();
+  ASSERT_TRUE(button->inWarMode);
+  world.bus().Publish(SandboxLoaded{"a save"});
+  EXPECT_FALSE(button->inWarMode);
 }
 
 }  // namespace
