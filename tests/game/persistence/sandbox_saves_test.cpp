@@ -190,6 +190,7 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
   // And goes on as the original did.
   float worst = 0;
   int worstStep = 0;
+  std::string worstPath;
   for (int i = 0; i < 100; ++i) {
     world.Step();
     std::vector<eng::Vec2> now = Poses();
@@ -197,7 +198,7 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
     auto bodies = spawner->gameObject().GetComponentsInChildren<eng::Rigidbody2D>();
     for (size_t k = 0; k < now.size(); ++k) {
       float d = eng::Vec2::Distance(now[k], reference[i][k]);
-      if (d > worst) worst = d, worstStep = i;
+      if (d > worst) worst = d, worstStep = i, worstPath = eng::PathOf(bodies[k]);
       // What stands still stands exactly where it stood.
       if (bodies[k]->constraints() == eng::RigidbodyConstraints2D::FreezeAll) {
         EXPECT_LT(d, 1e-4f) << eng::PathOf(bodies[k]);
@@ -205,7 +206,7 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
     }
   }
   RecordProperty("worstDrift", std::to_string(worst));
-  EXPECT_LT(worst, 0.06f) << "at step " << worstStep;
+  EXPECT_LT(worst, 0.06f) << "at step " << worstStep << " " << worstPath;
   EXPECT_TRUE(world.FindAll<TNT>().empty()) << "the loaded fuse burnt down too";
 
   // The loaded blade comes out as a stuck one does: its limb touches it again.
