@@ -141,6 +141,65 @@ bool Joint2D::BuiltRest(Rest& out) const {
   }
 }
 
+namespace {
+// Box2D keeps a joint's accumulated impulses protected; naming them through a
+// derived class gives member pointers that reach them on any joint of the kind.
+struct RevoluteSlots : b2RevoluteJoint {
+  static std::vector<float*> Of(b2Joint* j) {
+    auto* r = static_cast<b2RevoluteJoint*>(j);
+    b2Vec2& i = r->*(&RevoluteSlots::m_impulse);
+    return {&i.x, &i.y, &(r->*(&RevoluteSlots::m_motorImpulse)), &(r->*(&RevoluteSlots::m_lowerImpulse)),
+            &(r->*(&RevoluteSlots::m_upperImpulse))};
+  }
+};
+struct PrismaticSlots : b2PrismaticJoint {
+  static std::vector<float*> Of(b2Joint* j) {
+    auto* r = static_cast<b2PrismaticJoint*>(j);
+    b2Vec2& i = r->*(&PrismaticSlots::m_impulse);
+    return {&i.x, &i.y, &(r->*(&PrismaticSlots::m_motorImpulse)), &(r->*(&PrismaticSlots::m_lowerImpulse)),
+            &(r->*(&PrismaticSlots::m_upperImpulse))};
+  }
+};
+struct WeldSlots : b2WeldJoint {
+  static std::vector<float*> Of(b2Joint* j) {
+    b2Vec3& i = static_cast<b2WeldJoint*>(j)->*(&WeldSlots::m_impulse);
+    return {&i.x, &i.y, &i.z};
+  }
+};
+struct WheelSlots : b2WheelJoint {
+  static std::vector<float*> Of(b2Joint* j) {
+    auto* r = static_cast<b2WheelJoint*>(j);
+    return {&(r->*(&WheelSlots::m_impulse)), &(r->*(&WheelSlots::m_motorImpulse)),
+            &(r->*(&WheelSlots::m_springImpulse)), &(r->*(&WheelSlots::m_lowerImpulse)),
+            &(r->*(&WheelSlots::m_upperImpulse))};
+  }
+};
+std::vector<float*> ImpulseSlots(b2Joint* j) {
+  if (!j) return {};
+  switch (j->GetType()) {
+    case e_revoluteJoint: return RevoluteSlots::Of(j);
+    case e_prismaticJoint: return PrismaticSlots::Of(j);
+    case e_weldJoint: return WeldSlots::Of(j);
+    case e_wheelJoint: return WheelSlots::Of(j);
+    default: return {};  // the drag hand's spring is made afresh anyway
+  }
+}
+}  // namespace
+
+std::vector<float> Joint2D::Impulses() const {
+  std::vector<float> out;
+  for (float* p : ImpulseSlots(joint_)) out.push_back(*p);
+  return out;
+}
+
+void Joint2D::ApplyKeptImpulses() {
+  if (keptImpulses_.empty()) return;
+  std::vector<float*> slots = ImpulseSlots(joint_);
+  if (slots.size() == keptImpulses_.size())
+    for (size_t i = 0; i < slots.size(); ++i) *slots[i] = keptImpulses_[i];
+  keptImpulses_.clear();
+}
+
 void Joint2D::KeepRest(const Rest& rest) {
   hasKeptRest_ = true;
   keptRest_ = rest;

@@ -86,8 +86,15 @@ class Joint2D : public Component {
   // `rest` instead of the poses (a joint moved to another body is made afresh).
   void KeepRest(const Rest& rest);
 
+  // The impulses the solver accumulated in this joint (what the next step
+  // starts from); empty while the joint is not made or for a kind that keeps
+  // none worth handing on. The next build of the joint starts from `kept`.
+  std::vector<float> Impulses() const;
+  void KeepImpulses(std::vector<float> kept) { keptImpulses_ = std::move(kept); }
+
   // Internal.
   b2Joint* joint() const { return joint_; }
+  void ApplyKeptImpulses();
   // Joint settings that Box2D can take without rebuilding (limits, motor, target...).
   virtual void ApplyLive() {}
 
@@ -126,6 +133,7 @@ class Joint2D : public Component {
   bool hasKeptRest_ = false;
   Rest keptRest_;
   Ref<Rigidbody2D> keptFor_;
+  std::vector<float> keptImpulses_;
 };
 
 class AnchoredJoint2D : public Joint2D {

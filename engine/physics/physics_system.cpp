@@ -98,6 +98,9 @@ struct PhysicsSystem::Listener : b2ContactListener, b2ContactFilter, b2Destructi
   PhysicsSystem& sys;
   void BeginContact(b2Contact* c) override { sys.OnContact(c, true); }
   void EndContact(b2Contact* c) override { sys.OnContact(c, false); }
+  void PreSolve(b2Contact* c, const b2Manifold*) override {
+    if (!sys.seedMap_.empty()) sys.OnPreSolve(c);
+  }
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return sys.ShouldCollide(a, b); }
   void SayGoodbye(b2Joint* j) override { sys.ForgetJoint(j); }
   void SayGoodbye(b2Fixture*) override {}
@@ -628,6 +631,8 @@ void PhysicsSystem::SyncJoint(Joint2D* j, bool restingTurn) {
     j->builtOther_ = ob;
   }
   j->ApplyLive();
+  // After the live settings: changing a limit or a motor resets its impulse.
+  j->ApplyKeptImpulses();
 }
 
 // -------------------------------------------------------------------- sync
@@ -827,7 +832,18 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   {
     // Measured for the benchmarks and the debug overlay only; nothing simulated reads it.
     auto t0 = std::chrono::steady_clock::now();
+    for (const ContactImpulses& seed : seeds_) {
+      if (!seed.a || !seed.b) continue;
+      const auto& fa = seed.a->fixtures();
+      const auto& fb = seed.b->fixtures();
+      if (seed.fixtureA < 0 || seed.fixtureB < 0 || static_cast<size_t>(seed.fixtureA) >= fa.size() ||
+          static_cast<size_t>(seed.fixtureB) >= fb.size())
+        continue;
+      seedMap_[{fa[seed.fixtureA], fb[seed.fixtureB], seed.childA, seed.childB}] = &seed;
+    }
     b2_->Step(dt, velocityIterations, positionIterations);
+    seedMap_.clear();
+    seeds_.clear();
     lastBox2dStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   ++steps_;
@@ -983,6 +999,45 @@ void PhysicsSystem::TouchingOf(const Collider2D* c, std::vector<Collider2D*>& ou
     Collider2D* other = k.lo == c->id_ ? ps.b.get() : ps.a.get();
     if (other) out.push_back(other);
   }
+}
+
+std::vector<PhysicsSystem::ContactImpulses> PhysicsSystem::TouchingContactImpulses() const {
+  std::vector<ContactImpulses> out;
+  for (const b2Contact* c = b2_->GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching() || !c->IsEnabled()) continue;
+    const b2Fixture* fa = c->GetFixtureA();
+    const b2Fixture* fb = c->GetFixtureB();
+    if (fa->IsSensor() || fb->IsSensor()) continue;
+    ContactImpulses ci;
+    ci.a = ColliderOf(fa);
+    ci.b = ColliderOf(fb);
+    if (!ci.a || !ci.b) continue;
+    auto index = [](const Collider2D* col, const b2Fixture* f) {
+      const auto& list = col->fixtures();
+      return static_cast<int>(std::find(list.begin(), list.end(), f) - list.begin());
+    };
+    ci.fixtureA = index(ci.a, fa);
+    ci.fixtureB = index(ci.b, fb);
+    ci.childA = c->GetChildIndexA();
+    ci.childB = c->GetChildIndexB();
+    const b2Manifold* m = c->GetManifold();
+    for (int i = 0; i < m->pointCount; ++i)
+      ci.points.push_back({m->points[i].id.key, m->points[i].normalImpulse, m->points[i].tangentImpulse});
+    out.push_back(std::move(ci));
+  }
+  return out;
+}
+
+void PhysicsSystem::OnPreSolve(b2Contact* c) {
+  auto it = seedMap_.find({c->GetFixtureA(), c->GetFixtureB(), c->GetChildIndexA(), c->GetChildIndexB()});
+  if (it == seedMap_.end()) return;
+  b2Manifold* m = c->GetManifold();
+  for (int i = 0; i < m->pointCount; ++i)
+    for (const ContactImpulses::Point& p : it->second->points)
+      if (p.key == m->points[i].id.key) {
+        m->points[i].normalImpulse = p.normal;
+        m->points[i].tangentImpulse = p.tangent;
+      }
 }
 
 void PhysicsSystem::OnContact(b2Contact* contact, bool begin) {

@@ -125,6 +125,26 @@ class PhysicsSystem : public System {
   uint64_t NextColliderId() { return ++colliderSerial_; }
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
 
+  // What the solver carried out of the last step for each touching contact
+  // (Box2D's warm starting). A saved scene hands it back so its first step
+  // after a load starts from the same impulses as the original's would.
+  struct ContactImpulses {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    int fixtureA = 0, fixtureB = 0;  // index in the collider's fixtures
+    int childA = 0, childB = 0;      // chain segment
+    struct Point {
+      uint32_t key = 0;  // Box2D's contact feature id
+      float normal = 0, tangent = 0;
+    };
+    std::vector<Point> points;
+  };
+  std::vector<ContactImpulses> TouchingContactImpulses() const;
+  // Given to the contacts of the next step that match (same fixtures, same
+  // order, same features); the rest start from zero as new contacts do.
+  void SeedContactImpulses(std::vector<ContactImpulses> seeds) { seeds_ = std::move(seeds); }
+  void OnPreSolve(b2Contact* c);
+
   // Buffered by the Box2D listener during a step.
   struct ContactEvent {
     bool begin = true;
@@ -137,6 +157,8 @@ class PhysicsSystem : public System {
   void OnContact(b2Contact* c, bool begin);
 
  private:
+  std::vector<ContactImpulses> seeds_;
+  std::map<std::tuple<const b2Fixture*, const b2Fixture*, int, int>, const ContactImpulses*> seedMap_;
   struct Pair {
     uint64_t lo = 0, hi = 0;
     auto operator<=>(const Pair&) const = default;

@@ -243,6 +243,8 @@ Json CaptureObject(const Captured& cap, eng::Object& o, eng::Object* root) {
     if (auto* joint = eng::FastCast<eng::Joint2D>(c); joint && joint->BuiltRest(rest))
       cj["rest"] = Json::array({rest.localAnchorA.x, rest.localAnchorA.y, rest.localAnchorB.x, rest.localAnchorB.y,
                                 rest.referenceAngle});
+    if (auto* joint = eng::FastCast<eng::Joint2D>(c))
+      if (std::vector<float> impulses = joint->Impulses(); !impulses.empty()) cj["impulses"] = impulses;
     if (auto* saved = dynamic_cast<const ISavedState*>(c)) {
       Json state = saved->SaveState(ref);
       if (!state.is_null()) cj["state"] = std::move(state);
@@ -293,6 +295,11 @@ std::string CheckObject(const Json& o, SaveContext& ctx) {
       const Json& r = c["rest"];
       if (!r.is_array() || r.size() != 5 || !std::all_of(r.begin(), r.end(), Finite))
         return typeName + ": a joint's rest is not five numbers";
+    }
+    if (c.contains("impulses")) {
+      const Json& r = c["impulses"];
+      if (!r.is_array() || r.size() > 5 || !std::all_of(r.begin(), r.end(), Finite))
+        return typeName + ": a joint's impulses are not up to five numbers";
     }
     if (c.contains("animation")) {
       const Json& a = c["animation"];
@@ -447,7 +454,7 @@ eng::Json SandboxSaves::Capture(eng::World& world, const std::string& name) {
   if (eng::Camera* cam = eng::Camera::main()) {
     doc["camera"] = {{"position", V3(cam->transform().position())}, {"orthographicSize", cam->orthographicSize}};
   }
-  Json items = Json::array(), objects = Json::array(), ignored = Json::array();
+  Json items = Json::array(), objects = Json::array(), ignored = Json::array(), contacts = Json::array();
   eng::Object* root = ItemsRoot(world);
   if (root) {
     Captured cap;
@@ -485,7 +492,28 @@ eng::Json SandboxSaves::Capture(eng::World& world, const std::string& name) {
       for (size_t b = a + 1; b < colliders.size(); ++b)
         if (physics.IsIgnored(colliders[a], colliders[b]))
           ignored.push_back(Json::array({ComponentRef(cap, colliders[a]), ComponentRef(cap, colliders[b])}));
+    // What the solver carried out of the last step for each touching contact:
+    // without it the first step after a load starts cold and a balancing
+    // ragdoll grows the difference. A collider outside the sandbox (the
+    // ground) is named by its object's path.
+    for (const auto& ci : physics.TouchingContactImpulses()) {
+      auto name = [&](const eng::Collider2D* c) -> Json {
+        Json r = ComponentRef(cap, c);
+        if (!r.is_null()) return r;
+        std::vector<eng::Collider2D*> own;
+        c->gameObject().GetComponents(own);
+        auto at = std::find(own.begin(), own.end(), c);
+        return Json{{"scene", eng::PathOf(&c->gameObject())}, {"collider", at - own.begin()}};
+      };
+      Json points = Json::array();
+      for (const auto& p : ci.points) points.push_back(Json::array({p.key, p.normal, p.tangent}));
+      contacts.push_back({{"a", name(ci.a)},
+                          {"b", name(ci.b)},
+                          {"fixtures", Json::array({ci.fixtureA, ci.fixtureB, ci.childA, ci.childB})},
+                          {"points", std::move(points)}});
+    }
   }
+  doc["contacts"] = std::move(contacts);
   doc["items"] = std::move(items);
   doc["objects"] = std::move(objects);
   doc["ignoredPairs"] = std::move(ignored);
@@ -556,6 +584,30 @@ std::string SandboxSaves::Check(const eng::Json& doc) {
     if (!doc["ignoredPairs"].is_array()) return "damaged: ignored pairs";
     for (auto& pair : doc["ignoredPairs"])
       if (!pair.is_array() || pair.size() != 2 || !refOk(pair[0]) || !refOk(pair[1])) return "damaged: ignored pairs";
+  }
+  if (doc.contains("contacts")) {
+    const Json& all = doc["contacts"];
+    if (!all.is_array()) return "damaged: contacts";
+    auto sideOk = [&](const Json& r) {
+      if (r.is_object())
+        return r.size() == 2 && r.contains("scene") && r["scene"].is_string() && r.contains("collider") &&
+               r["collider"].is_number_integer() && r["collider"].get<int64_t>() >= 0;
+      return refOk(r);
+    };
+    auto index = [](const Json& n) { return n.is_number_integer() && n.get<int64_t>() >= 0 && n.get<int64_t>() < 1 << 20; };
+    for (auto& c : all) {
+      if (!c.is_object() || !c.contains("a") || !c.contains("b") || !sideOk(c["a"]) || !sideOk(c["b"]))
+        return "damaged: a contact's colliders";
+      const Json& f = c.value("fixtures", Json());
+      if (!f.is_array() || f.size() != 4 || !std::all_of(f.begin(), f.end(), index))
+        return "damaged: a contact's fixtures";
+      const Json& pts = c.value("points", Json());
+      if (!pts.is_array() || pts.size() > 2) return "damaged: a contact's points";
+      for (auto& p : pts)
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number_unsigned() || p[0].get<uint64_t>() > UINT32_MAX ||
+            !Finite(p[1]) || !Finite(p[2]))
+          return "damaged: a contact's points";
+    }
   }
   return {};
 }
@@ -646,6 +698,9 @@ bool SandboxSaves::Restore(eng::World& world, const eng::Json& doc, std::string*
         rest.referenceAngle = r[4].get<float>();
         joint->KeepRest(rest);
       }
+    for (auto& [comp, c] : made)
+      if (auto* joint = eng::FastCast<eng::Joint2D>(comp); joint && c->contains("impulses"))
+        joint->KeepImpulses((*c)["impulses"].get<std::vector<float>>());
     for (auto& o : objects)
       if (!o["active"].get<bool>()) built[o["id"].get<int64_t>()]->SetActive(false);
   }
@@ -678,6 +733,33 @@ bool SandboxSaves::Restore(eng::World& world, const eng::Json& doc, std::string*
       auto* b = dynamic_cast<eng::Collider2D*>(find(pair[1]));
       if (a && b) physics.IgnoreCollision(a, b, true);
     }
+  }
+
+  if (doc.contains("contacts")) {
+    std::vector<eng::PhysicsSystem::ContactImpulses> seeds;
+    auto side = [&](const Json& r) -> eng::Collider2D* {
+      if (!r.is_object()) return dynamic_cast<eng::Collider2D*>(find(r));
+      eng::Object* o = world.FindByPath(r["scene"].get<std::string>());
+      if (!o) return nullptr;
+      std::vector<eng::Collider2D*> own;
+      o->GetComponents(own);
+      size_t i = r["collider"].get<size_t>();
+      return i < own.size() ? own[i] : nullptr;
+    };
+    for (auto& c : doc["contacts"]) {
+      eng::PhysicsSystem::ContactImpulses seed;
+      seed.a = side(c["a"]);
+      seed.b = side(c["b"]);
+      if (!seed.a || !seed.b) continue;
+      const Json& f = c["fixtures"];
+      seed.fixtureA = f[0].get<int>();
+      seed.fixtureB = f[1].get<int>();
+      seed.childA = f[2].get<int>();
+      seed.childB = f[3].get<int>();
+      for (auto& p : c["points"]) seed.points.push_back({p[0].get<uint32_t>(), p[1].get<float>(), p[2].get<float>()});
+      seeds.push_back(std::move(seed));
+    }
+    eng::PhysicsSystem::Of(world).SeedContactImpulses(std::move(seeds));
   }
 
   float g[3];

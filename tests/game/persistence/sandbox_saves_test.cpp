@@ -136,15 +136,19 @@ bool Same(const eng::Json& a, const eng::Json& b, double tol, std::string& where
   return a == b;
 }
 
-TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRoundTrip) {
+// Box2D starts each step's solver from the impulses of the step before
+// (warm starting). The save hands them on, but a rebuilt world solves its
+// contacts and joints in another order, and a balancing ragdoll grows that
+// difference: with warm starting (as the game runs) the bound is loose; without
+// it the rest of what the save carries must come back almost exactly.
+class SandboxSavesRoundTrip : public SandboxSavesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SandboxSavesRoundTrip, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRoundTrip) {
+  const bool warmStarting = GetParam();
+  const float bound = warmStarting ? 0.15f : 0.02f;
   BuildBusyScene();
   if (HasFatalFailure()) return;
-  // Box2D starts each step's solver from the impulses of the step before
-  // (warm starting); a save cannot hand those to fresh joints and contacts,
-  // and with them the first steps differ by millimetres that a balancing
-  // ragdoll grows to decimetres in two seconds. Without warm starting in
-  // both runs what is left is what the save carries.
-  eng::PhysicsSystem::Of(world).b2().SetWarmStarting(false);
+  eng::PhysicsSystem::Of(world).b2().SetWarmStarting(warmStarting);
   ASSERT_TRUE(SandboxSaves::Save(world, "Busy"));
   eng::Json before = Items();
   auto rng = world.random.Engine();
@@ -206,7 +210,7 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
     }
   }
   RecordProperty("worstDrift", std::to_string(worst));
-  EXPECT_LT(worst, 0.06f) << "at step " << worstStep << " " << worstPath;
+  EXPECT_LT(worst, bound) << "at step " << worstStep << " " << worstPath;
   EXPECT_TRUE(world.FindAll<TNT>().empty()) << "the loaded fuse burnt down too";
 
   // The loaded blade comes out as a stuck one does: its limb touches it again.
@@ -218,6 +222,9 @@ TEST_F(SandboxSavesTest, ABusySceneLoadsBackToTheSameDumpAndGoesOnAsWithoutTheRo
   sharp->OnSwordExitPlayer();
   EXPECT_FALSE(physics.IsIgnored(blade, limb));
 }
+
+INSTANTIATE_TEST_SUITE_P(WarmStarting, SandboxSavesRoundTrip, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "On" : "Off"; });
 
 TEST_F(SandboxSavesTest, DamagedAndNewerSavesAreListedUnreadableAndLeftByteForByte) {
   Spawn("Crate", {0, 2});
