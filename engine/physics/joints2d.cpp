@@ -144,20 +144,14 @@ bool Joint2D::BuiltRest(Rest& out) const {
 namespace {
 // Box2D keeps a joint's accumulated impulses protected; naming them through a
 // derived class gives member pointers that reach them on any joint of the kind.
-struct RevoluteSlots : b2RevoluteJoint {
+// Revolute and prismatic joints keep the same four: point, motor, lower and upper limit.
+template <class J>
+struct LimitedSlots : J {
   static std::vector<float*> Of(b2Joint* j) {
-    auto* r = static_cast<b2RevoluteJoint*>(j);
-    b2Vec2& i = r->*(&RevoluteSlots::m_impulse);
-    return {&i.x, &i.y, &(r->*(&RevoluteSlots::m_motorImpulse)), &(r->*(&RevoluteSlots::m_lowerImpulse)),
-            &(r->*(&RevoluteSlots::m_upperImpulse))};
-  }
-};
-struct PrismaticSlots : b2PrismaticJoint {
-  static std::vector<float*> Of(b2Joint* j) {
-    auto* r = static_cast<b2PrismaticJoint*>(j);
-    b2Vec2& i = r->*(&PrismaticSlots::m_impulse);
-    return {&i.x, &i.y, &(r->*(&PrismaticSlots::m_motorImpulse)), &(r->*(&PrismaticSlots::m_lowerImpulse)),
-            &(r->*(&PrismaticSlots::m_upperImpulse))};
+    auto* r = static_cast<J*>(j);
+    b2Vec2& i = r->*(&LimitedSlots::m_impulse);
+    return {&i.x, &i.y, &(r->*(&LimitedSlots::m_motorImpulse)), &(r->*(&LimitedSlots::m_lowerImpulse)),
+            &(r->*(&LimitedSlots::m_upperImpulse))};
   }
 };
 struct WeldSlots : b2WeldJoint {
@@ -177,8 +171,8 @@ struct WheelSlots : b2WheelJoint {
 std::vector<float*> ImpulseSlots(b2Joint* j) {
   if (!j) return {};
   switch (j->GetType()) {
-    case e_revoluteJoint: return RevoluteSlots::Of(j);
-    case e_prismaticJoint: return PrismaticSlots::Of(j);
+    case e_revoluteJoint: return LimitedSlots<b2RevoluteJoint>::Of(j);
+    case e_prismaticJoint: return LimitedSlots<b2PrismaticJoint>::Of(j);
     case e_weldJoint: return WeldSlots::Of(j);
     case e_wheelJoint: return WheelSlots::Of(j);
     default: return {};  // the drag hand's spring is made afresh anyway
