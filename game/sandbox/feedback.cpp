@@ -41,9 +41,11 @@ void FrozenLook::Describe(eng::TypeInfo& t) {
   t.field("frost", &FrozenLook::frost);
 }
 
-std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) {
-  std::vector<eng::SpriteRenderer*> out;
-  std::vector<eng::Transform*> todo{&rb.transform()};
+void FrozenLook::RenderersOf(eng::Rigidbody2D& rb, std::vector<eng::SpriteRenderer*>& out,
+                             std::vector<eng::Transform*>& todo) {
+  out.clear();
+  todo.clear();
+  todo.push_back(&rb.transform());
   while (!todo.empty()) {
     eng::Transform* t = todo.back();
     todo.pop_back();
@@ -51,17 +53,27 @@ std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) 
     for (eng::Transform* c : t->children())
       if (!c->gameObject().GetComponent<eng::Rigidbody2D>()) todo.push_back(c);
   }
+}
+
+std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) {
+  std::vector<eng::SpriteRenderer*> out;
+  std::vector<eng::Transform*> todo;
+  RenderersOf(rb, out, todo);
   return out;
 }
 
 void FrozenLook::LateUpdate() {
   const eng::Transform* root = objects.get();
-  for (eng::Rigidbody2D* rb : world().FindAll<eng::Rigidbody2D>()) {
+  // Every body every frame: the lists are kept between frames so the walk
+  // allocates nothing, and fades are looked for only while one runs.
+  const bool anyFade = !world().FindEnabled<FadeOut>().empty();
+  for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
     if (root && !Under(rb->transform(), root)) continue;
     bool frozen = rb->bodyType == eng::RigidbodyType2D::Dynamic && body::Constraints(*rb) == body::kFreezeAll;
     // A fading item keeps the tint its fade gives it.
-    if (rb->gameObject().GetComponentInParent<FadeOut>()) continue;
-    for (eng::SpriteRenderer* sr : RenderersOf(*rb)) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
+    if (anyFade && rb->gameObject().GetComponentInParent<FadeOut>()) continue;
+    RenderersOf(*rb, renderers_, todo_);
+    for (eng::SpriteRenderer* sr : renderers_) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
   }
 }
 

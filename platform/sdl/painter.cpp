@@ -103,6 +103,7 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
 
 Painter::~Painter() {
   Text::Measure() = nullptr;
+  ForgetTurned();
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -120,6 +121,7 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   const size_t bytes = static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
   // A long zoom session must not hoard rasters: a count and a byte budget.
   if (sprites_.size() > 600 || spriteBytes_ + bytes > (size_t{256} << 20)) {
+    ForgetTurned();  // keyed by the rasters about to go
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
     spriteBytes_ = 0;
@@ -243,10 +245,114 @@ SDL_Texture* Painter::TextTexture(const std::string& text, int px, bool bold, in
 }
 
 void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+  // An upright textured quad (most of the interface) is a plain copy on the
+  // software renderer: its triangle filler costs several times as much.
+  auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  const bool upright = software_ == 1 && same(p[0].y, p[1].y) && same(p[2].y, p[3].y) && same(p[0].x, p[3].x) &&
+                       same(p[1].x, p[2].x) && p[1].x > p[0].x && p[3].y > p[0].y;
+  if (upright && !tex) {
+    Uint8 dr, dg, db, da;
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_GetRenderDrawBlendMode(r_, &mode);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_FRect box{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+    SDL_RenderFillRectF(r_, &box);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    return;
+  }
+  if (upright && uv && same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && uv[1].x > uv[0].x && uv[3].y > uv[0].y) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[0].y * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(uv[1].x * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(uv[3].y * th)) - src.y;
+    if (src.w > 0 && src.h > 0) {
+      Uint8 mr, mg, mb, ma;
+      SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(tex, &ma);
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_FRect dst{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+      SDL_RenderCopyF(r_, tex, &src, &dst);
+      SDL_SetTextureColorMod(tex, mr, mg, mb);
+      SDL_SetTextureAlphaMod(tex, ma);
+      return;
+    }
+  }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+void Painter::ForgetTurned() {
+  for (auto& [k, t] : turned_) SDL_DestroyTexture(t.tex);
+  turned_.clear();
+  turnedBytes_ = 0;
+}
+
+SDL_Texture* Painter::TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw,
+                                   int& th) {
+  angle = ((angle % 360) + 360) % 360;
+  SDL_Rect part{0, 0, -1, -1};
+  if (src) part = *src;
+  auto key = std::make_tuple(static_cast<const SDL_Texture*>(tex), part.x, part.y, part.w, part.h, w, h, angle, flip);
+  if (auto it = turned_.find(key); it != turned_.end()) {
+    tw = it->second.w;
+    th = it->second.h;
+    return it->second.tex;
+  }
+  // A frame of tumbling bodies must not turn into a frame of texture making.
+  constexpr int kNewPerFrame = 48;
+  if (turnedMadeThisFrame_ >= kNewPerFrame) return nullptr;
+  ++turnedMadeThisFrame_;
+  const float rad = static_cast<float>(angle) * kDeg2Rad;
+  const float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+  tw = static_cast<int>(std::ceil(w * cs + h * sn)) + 2;
+  th = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
+  const size_t bytes = static_cast<size_t>(tw) * static_cast<size_t>(th) * 4;
+  if (turned_.size() >= 4000 || turnedBytes_ + bytes > (size_t{96} << 20)) ForgetTurned();
+  SDL_Texture* out = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+  if (!out) return nullptr;
+  // The renderer's state around the detour into the new texture.
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(r_, &viewport);
+  const bool clipped = SDL_RenderIsClipEnabled(r_);
+  SDL_RenderGetClipRect(r_, &clip);
+  Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+  SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+  SDL_GetTextureAlphaMod(tex, &ma);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  Uint8 dr, dg, db, da;
+  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+
+  SDL_SetRenderTarget(r_, out);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  // Copied as it is (no blending onto the clear pixels, no tint: the copy
+  // of the turned raster takes the sprite's tint each frame).
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_FRect dst{(tw - w) * 0.5f, (th - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyExF(r_, tex, src, &dst, static_cast<double>(angle), nullptr, static_cast<SDL_RendererFlip>(flip));
+
+  SDL_SetRenderTarget(r_, target);
+  SDL_RenderSetViewport(r_, &viewport);
+  SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+  SDL_SetTextureColorMod(tex, mr, mg, mb);
+  SDL_SetTextureAlphaMod(tex, ma);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  turned_[key] = {out, tw, th};
+  turnedBytes_ += bytes;
+  return out;
 }
 
 // The software renderer turns a copy through a temporary image as large as
@@ -258,6 +364,23 @@ void Painter::DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, fl
   if (!(w > 0 && h > 0) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(angle)) return;
   const float reach = 0.5f * std::hypot(w, h);
   if (c.x + reach < 0 || c.x - reach > vw || c.y + reach < 0 || c.y - reach > vh) return;
+  // The software renderer scales and smoothly turns through temporary
+  // surfaces on every call, most of a frame's drawing; a sprite kept turned
+  // to the nearest degree is one plain copy instead.
+  if (software_ == 1 && w <= 512 && h <= 512) {
+    int tw = 0, th = 0;
+    const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+    if (SDL_Texture* t = TurnedRaster(tex, src, iw, ih, static_cast<int>(std::lround(angle)), flip, tw, th)) {
+      Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+      SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(tex, &ma);
+      SDL_SetTextureColorMod(t, mr, mg, mb);
+      SDL_SetTextureAlphaMod(t, ma);
+      SDL_Rect dst{static_cast<int>(std::lround(c.x - tw * 0.5f)), static_cast<int>(std::lround(c.y - th * 0.5f)), tw, th};
+      SDL_RenderCopy(r_, t, nullptr, &dst);
+      return;
+    }
+  }
   if (w <= vw && h <= vh) {
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -686,6 +809,12 @@ void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
 
 void Painter::DrawFrame(World& world, int width, int height) {
   ++frame_;
+  turnedMadeThisFrame_ = 0;
+  if (software_ < 0) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  }
   stats_ = {};
   World* previous = World::CurrentOrNull();
   world.MakeCurrent();

@@ -67,6 +67,12 @@ class Painter {
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th);
 
   void DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip);
+  // On the software renderer: `tex` (or its `src` part) turned by `angle`
+  // (to a degree) and flipped at w x h pixels, made once and kept, so a
+  // frame copies it instead of scaling and smoothly turning it again.
+  // Null when the frame's budget of new ones is spent or targets are missing.
+  SDL_Texture* TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw, int& th);
+  void ForgetTurned();
   void DrawSprite(const View& v, eng::SpriteRenderer& sr);
   void DrawLine(const View& v, eng::LineRenderer& lr);
   void DrawParticles(const View& v, eng::ParticleSystem& ps);
@@ -82,6 +88,15 @@ class Painter {
   size_t spriteBytes_ = 0;  // pixels held by sprites_
   // Rasters without a see-through pixel: drawn at full alpha they need no blending.
   std::set<const SDL_Texture*> opaque_;
+  struct Turned {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+  // By source raster, source part, size, whole degrees and flip.
+  std::map<std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, int>, Turned> turned_;
+  size_t turnedBytes_ = 0;
+  int turnedMadeThisFrame_ = 0;
+  int software_ = -1;  // unknown until the first frame
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   struct CachedText {
     SDL_Texture* tex = nullptr;
