@@ -127,16 +127,21 @@ void WorldBounds::Describe(eng::TypeInfo& t) {
 void WorldBounds::FixedUpdate() {
   eng::Transform* root = objects.get();
   if (!root) return;
+  // Every body is looked at, not every object of every item: a body outside
+  // marks the item it belongs to (the child of `objects` above it).
+  std::vector<const eng::Transform*> outside;
+  for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
+    eng::Vec2 p = rb->position();
+    if (p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y) continue;
+    const eng::Transform* t = &rb->transform();
+    while (t && t->parent() != root) t = t->parent();
+    if (t) outside.push_back(t);
+  }
+  if (outside.empty()) return;
   std::vector<eng::Object*> gone;
   for (eng::Transform* item : root->children()) {
     if (item->gameObject().IsDestroyed()) continue;
-    for (eng::Rigidbody2D* rb : item->gameObject().GetComponentsInChildren<eng::Rigidbody2D>()) {
-      eng::Vec2 p = rb->position();
-      if (p.x < min.x || p.x > max.x || p.y < min.y || p.y > max.y) {
-        gone.push_back(&item->gameObject());
-        break;
-      }
-    }
+    if (std::find(outside.begin(), outside.end(), item) != outside.end()) gone.push_back(&item->gameObject());
   }
   for (eng::Object* o : gone) {
     // Out of sight already: no fade, just gone, and no longer counted.

@@ -71,8 +71,17 @@ class Painter {
   // (to a degree) and flipped at w x h pixels, made once and kept, so a
   // frame copies it instead of scaling and smoothly turning it again.
   // Null when the frame's budget of new ones is spent or targets are missing.
-  SDL_Texture* TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw, int& th);
+  // A screen-sized piece has the texture's tint baked in (`baked`), so it
+  // is copied without per-pixel modulation.
+  SDL_Texture* TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw, int& th,
+                            bool& baked);
   void ForgetTurned();
+  // The software renderer's copy of an upright `src` part of `tex` at the
+  // exact size of `dst`, from a kept raster: no stretch each frame. False
+  // when there is none to use (then the caller draws as usual).
+  bool CopyKept(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque);
+  // The same turned by `angle` whole degrees and flipped, at w x h, centred on `c`.
+  bool CopyKept(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, SDL_FPoint c, bool opaque);
   void DrawSprite(const View& v, eng::SpriteRenderer& sr);
   void DrawLine(const View& v, eng::LineRenderer& lr);
   void DrawParticles(const View& v, eng::ParticleSystem& ps);
@@ -91,9 +100,15 @@ class Painter {
   struct Turned {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    uint64_t used = 0;  // frame_ when last drawn
+    bool big = false;
   };
-  // By source raster, source part, size, whole degrees and flip.
-  std::map<std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, int>, Turned> turned_;
+  // By source raster, source part, size, whole degrees, flip and baked tint.
+  using TurnedKey = std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, int, uint32_t>;
+  std::map<TurnedKey, Turned> turned_;
+  // Screen-sized pieces (the sky, the soil) are kept only once the view has
+  // held still for a frame: while it pans each frame would make a new one.
+  std::set<TurnedKey> bigAskedBefore_, bigAskedNow_;
   size_t turnedBytes_ = 0;
   int turnedMadeThisFrame_ = 0;
   int software_ = -1;  // unknown until the first frame
