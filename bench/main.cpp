@@ -106,9 +106,11 @@ void RunScene(const Scene& sc, int stepsOverride) {
   char mem[32] = "";
   if (twin.characters() > 0 && after > before)
     std::snprintf(mem, sizeof mem, ", %.0f KB/char", static_cast<double>(after - before) / 1024.0 / twin.characters());
-  std::printf("%-40s | %6.3f %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | %6.3f | %5.2f %5.2f | %d/%d awake, %d contacts%s\n",
+  std::printf("%-40s | %6.3f %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | %6.3f | %5.2f %5.2f | %d/%d awake, %d contacts "
+              "(twin %d/%d, %d)%s\n",
               sc.name.c_str(), r.mean, r.median, r.p95, t.median, t.p95, q.median, q.p95, in.median, o.median, o.p95,
-              AwakeBodies(physics.b2()), physics.b2().GetBodyCount(), physics.b2().GetContactCount(), mem);
+              AwakeBodies(physics.b2()), physics.b2().GetBodyCount(), physics.b2().GetContactCount(), AwakeBodies(twin.b2()),
+              twin.b2().GetBodyCount(), twin.b2().GetContactCount(), mem);
 }
 
 }  // namespace

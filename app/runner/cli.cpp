@@ -53,6 +53,9 @@ Options:
                         fail to load), remote=succeeded|throttled|cancelled|
                         failed|pending|unavailable (the remote configuration
                         fetch), advert-seconds=S (length of an advert).
+  --item-cap N          Keep up to N items in the sandbox before the oldest is
+                        taken away (1 to 10000; the scene's own cap otherwise),
+                        for trying crowds of characters in the window.
   --fullscreen          Desktop: start in full screen.
   --windowed            Desktop: start in a window (the default).
 
@@ -84,6 +87,7 @@ bool ParseFloat(const std::string& s, double& out) {
 // --frames and --seconds measure one thing, so they share the bound and the words.
 const std::string kRunRule = "a run length from 0 to " + std::to_string(kMaxFrames) + " frames (" +
                              std::to_string(kMaxFrames / kHeadlessFramesPerSecond) + " seconds)";
+const std::string kCapRule = "a whole number from 1 to 10000";
 const std::string kSeedRule = "a whole number from 0 to " + std::to_string(UINT64_MAX);
 const std::string kSizeRule = "WIDTHxHEIGHT with sides from 1 to " + std::to_string(platform::kMaxScreenSide) + ", for example 1280x720";
 
@@ -175,6 +179,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!need(value) || value.find('=') == std::string::npos || value.front() == '=' || value.back() == '=')
         return fail("--service needs NAME=MODE, for example ads=nofill");
       o.services.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
+    } else if (a == "--item-cap") {
+      int n = 0;
+      if (!need(value)) return fail("--item-cap needs " + kCapRule);
+      if (!ParseWhole(value, 1, 10000, n)) return broken(kCapRule);
+      o.itemCap = n;
     } else if (a == "--data-dir") {
       if (!need(value) || value.empty()) return fail("--data-dir needs a folder");
       o.dataDir = value;

@@ -28,6 +28,7 @@ void SetupWorld(World& world, const AppOptions& options) {
     PlayerPrefs::ResetForTests();  // preferences read so far came from the old folder
   }
   for (auto& [name, mode] : options.services) ServiceOptions::Set(name, mode);
+  if (options.itemCap) ServiceOptions::Set("item-cap", std::to_string(*options.itemCap));
   world.screen.width = options.width;
   world.screen.height = options.height;
   // Input first: every later system and behaviour reads this frame's snapshot.

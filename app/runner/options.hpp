@@ -27,6 +27,9 @@ struct AppOptions : platform::LaunchOptions {
   // --service NAME=MODE, in order: how the simulated platform services behave
   // (the game reads them through eng::ServiceOptions).
   std::vector<std::pair<std::string, std::string>> services;
+  // --item-cap N: how many items the sandbox keeps before the oldest goes
+  // (the scene's own cap otherwise); for trying the game with crowds.
+  std::optional<int> itemCap;
 };
 
 }  // namespace eng

@@ -236,7 +236,10 @@ AudioSystem& AudioSystem::Ensure(World& w) {
 void AudioSystem::LateFrame(World& w) {
   auto& settings = AudioMixer::Main();
   float dt = w.time.unscaledDeltaTime;
-  auto* listener = w.FindFirst<AudioListener>();
+  // From the registry, not a scan of the scene: a scene without a listener
+  // (the sandbox) would otherwise walk every object every frame to learn it.
+  const auto listeners = w.FindEnabled<AudioListener>();
+  AudioListener* listener = listeners.empty() ? nullptr : listeners.front();
   Vec2 ear = listener ? listener->transform().position().xy() : Vec2{};
 
   std::vector<VoiceDesc> voices;

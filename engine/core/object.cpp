@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "engine/core/log.hpp"
 #include "engine/core/routine.hpp"
@@ -232,18 +233,24 @@ void Transform::SetSiblingIndex(size_t i) {
   s.insert(s.begin() + static_cast<long>(std::min(i, s.size())), this);
 }
 
-Transform* Transform::Find(const std::string& path) const {
-  if (path.empty() || path == ".") return const_cast<Transform*>(this);
+namespace {
+// Transform::Find without building a string per level (animators look their
+// targets up every frame).
+Transform* FindUnder(const Transform& t, std::string_view path) {
+  if (path.empty() || path == ".") return const_cast<Transform*>(&t);
   size_t slash = path.find('/');
-  std::string head = path.substr(0, slash);
-  for (auto* c : children_) {
+  std::string_view head = path.substr(0, slash);
+  for (auto* c : t.children()) {
     if (c->gameObject().name == head) {
-      if (slash == std::string::npos) return c;
-      if (auto* r = c->Find(path.substr(slash + 1))) return r;
+      if (slash == std::string_view::npos) return c;
+      if (auto* r = FindUnder(*c, path.substr(slash + 1))) return r;
     }
   }
   return nullptr;
 }
+}  // namespace
+
+Transform* Transform::Find(const std::string& path) const { return FindUnder(*this, path); }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
   for (const Transform* t = this; t; t = t->parent_)

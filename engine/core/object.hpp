@@ -349,6 +349,7 @@ class Object : public Lifetime {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool dontDestroyOnLoad_ = false;
+  bool swept_ = false;  // being freed by the World right now
   uint64_t serial_ = 0;
 };
 

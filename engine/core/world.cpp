@@ -110,6 +110,7 @@ Object* World::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void World::OnComponentAdded(Component* c) {
+  ++componentSerial_;
   if (auto* b = FastCast<Behaviour>(c)) {
     b->hooks_ = b->DeclaredHooks();
     behaviours_.push_back(b);
@@ -290,17 +291,29 @@ void World::DestroyNow(Object* root) {
     }
     for (auto* s : systems_) s->OnObjectDestroyed(*this, *o);
   }
-  std::unordered_set<Object*> gone(all.begin(), all.end());
+  for (Object* o : all) o->swept_ = true;
   if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
   root->transform().parent_ = nullptr;
-  std::erase_if(pendingStart_, [&](Component* c) { return gone.count(&c->gameObject()) > 0; });
+  std::erase_if(pendingStart_, [](Component* c) { return c->gameObject().swept_; });
   for (auto& b : behaviours_)
-    if (b && gone.count(&b->gameObject())) {
+    if (b && b->gameObject().swept_) {
       b = nullptr;
       behavioursDirty_ = true;
     }
-  std::erase_if(liveObjects_, [&](Object* o) { return gone.count(o) > 0; });
-  std::erase_if(objects_, [&](const std::unique_ptr<Object>& o) { return gone.count(o.get()) > 0; });
+  // Both lists are in creation order, so by serial: only the stretch between
+  // the tree's oldest and newest object is looked at, not the whole world.
+  uint64_t lo = UINT64_MAX, hi = 0;
+  for (Object* o : all) {
+    lo = std::min(lo, o->serial_);
+    hi = std::max(hi, o->serial_);
+  }
+  auto bySerial = [](auto& list, uint64_t lo, uint64_t hi, auto serialOf) {
+    auto first = std::partition_point(list.begin(), list.end(), [&](const auto& e) { return serialOf(e) < lo; });
+    auto last = std::partition_point(first, list.end(), [&](const auto& e) { return serialOf(e) <= hi; });
+    list.erase(std::remove_if(first, last, [&](const auto& e) { return serialOf(e) >= lo && e->swept_; }), last);
+  };
+  bySerial(liveObjects_, lo, hi, [](Object* o) { return o->serial_; });
+  bySerial(objects_, lo, hi, [](const std::unique_ptr<Object>& o) { return o->serial_; });
 }
 
 Object* World::Instantiate(const Object& original, Transform* parent) {

@@ -291,6 +291,9 @@ class World {
   void RunPendingStarts();
   void FlushDestroyed();
   uint64_t NextSerial() { return ++serial_; }
+  // Grows whenever a component is added anywhere: a cached "no behaviour here
+  // wants X" stays true until it moves.
+  uint64_t componentSerial() const { return componentSerial_; }
 
  private:
   void FixedStepOnce(float dt);
@@ -315,6 +318,7 @@ class World {
   bool inFrame_ = false;
   bool behavioursDirty_ = false;
   uint64_t serial_ = 0;
+  uint64_t componentSerial_ = 0;
   int buildDepth_ = 0;
   bool flushing_ = false;
   std::vector<Ref<Component>> pendingAwake_;

@@ -98,6 +98,10 @@ class Collider2D : public Component {
   // (a character's limbs); 0 for none. Filtered inside the step without a lookup.
   int16_t group_ = 0;
   bool mayHaveIgnoredPairs_ = false;  // set once it takes part in an IgnoreCollision pair
+  // Known that no behaviour on it or its body wants Stay (bit 1 collisions,
+  // bit 2 triggers), valid while both serials are unchanged.
+  unsigned char noStayKnown_ = 0;
+  uint64_t noStayComponents_ = 0, noStayPhysics_ = 0;
   std::vector<b2Fixture*> fixtures_;
   b2Body* ownBody_ = nullptr;         // the static body of a collider without a Rigidbody2D
   b2Body* attachedBody_ = nullptr;    // the body the fixtures are on

@@ -1160,6 +1160,23 @@ void PhysicsSystem::SendTrigger(Collider2D* self, Collider2D* other, int kind) {
   }
 }
 
+// WantsStay, remembered per collider while nothing could change the answer:
+// a behaviour only ever learns it ignores Stay, so "nobody wants it" holds
+// until a component is added or the collider's body changes.
+bool PhysicsSystem::WantsStayCached(Collider2D& c, bool trigger) {
+  const unsigned char bit = trigger ? 2 : 1;
+  const bool current = c.noStayComponents_ == world_.componentSerial() && c.noStayPhysics_ == changeSerial_;
+  if (current && (c.noStayKnown_ & bit)) return false;
+  bool wants = WantsStay(c, trigger);
+  if (c.noStayComponents_ != world_.componentSerial() || c.noStayPhysics_ != changeSerial_) {
+    c.noStayKnown_ = 0;
+    c.noStayComponents_ = world_.componentSerial();
+    c.noStayPhysics_ = changeSerial_;
+  }
+  if (!wants) c.noStayKnown_ |= bit;
+  return wants;
+}
+
 void PhysicsSystem::Dispatch(bool withStays) {
   auto evs = std::move(events_);
   events_.clear();
@@ -1188,7 +1205,7 @@ void PhysicsSystem::Dispatch(bool withStays) {
     auto awake = [](const Collider2D* c) { return c->attachedBody_ && c->attachedBody_->IsAwake(); };
     if (!awake(a) && !awake(b)) continue;
     // Most pairs have nobody listening for Stay: skip them without a lookup or a list.
-    if (WantsStay(*a, ps.sensor) || WantsStay(*b, ps.sensor)) keys.push_back(k);
+    if (WantsStayCached(*a, ps.sensor) || WantsStayCached(*b, ps.sensor)) keys.push_back(k);
   }
   for (auto& k : keys) {
     auto it = pairs_.find(k);

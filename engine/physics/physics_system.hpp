@@ -190,6 +190,7 @@ class PhysicsSystem : public System {
   void PostStep(float dt);
   void WriteBack();
   void Dispatch(bool withStays);
+  bool WantsStayCached(Collider2D& c, bool trigger);
   void BreakJoints(float dt);
   void RefilterAll();
   void Refilter(Collider2D* c);

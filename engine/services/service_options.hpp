@@ -1,7 +1,8 @@
 #pragma once
 // The locally simulated platform services (adverts, remote configuration...):
-// how they behave, by name, set from the command line (--service NAME=MODE)
-// or by tests and read by the game when a service starts; and the named
+// how they behave, by name, set from the command line (--service NAME=MODE,
+// and "item-cap" from --item-cap) or by tests and read by the game when a
+// service starts; and the named
 // actions an input script can ask of them ("signal" events), for what has no
 // pointer gesture of its own, such as finishing the advert on screen.
 #include <functional>

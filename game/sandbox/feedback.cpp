@@ -41,9 +41,11 @@ void FrozenLook::Describe(eng::TypeInfo& t) {
   t.field("frost", &FrozenLook::frost);
 }
 
-std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) {
-  std::vector<eng::SpriteRenderer*> out;
-  std::vector<eng::Transform*> todo{&rb.transform()};
+void FrozenLook::RenderersOf(eng::Rigidbody2D& rb, std::vector<eng::SpriteRenderer*>& out,
+                             std::vector<eng::Transform*>& todo) {
+  out.clear();
+  todo.clear();
+  todo.push_back(&rb.transform());
   while (!todo.empty()) {
     eng::Transform* t = todo.back();
     todo.pop_back();
@@ -51,17 +53,27 @@ std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) 
     for (eng::Transform* c : t->children())
       if (!c->gameObject().GetComponent<eng::Rigidbody2D>()) todo.push_back(c);
   }
+}
+
+std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) {
+  std::vector<eng::SpriteRenderer*> out;
+  std::vector<eng::Transform*> todo;
+  RenderersOf(rb, out, todo);
   return out;
 }
 
 void FrozenLook::LateUpdate() {
   const eng::Transform* root = objects.get();
-  for (eng::Rigidbody2D* rb : world().FindAll<eng::Rigidbody2D>()) {
+  // Every body every frame: the lists are kept between frames so the walk
+  // allocates nothing, and fades are looked for only while one runs.
+  const bool anyFade = !world().FindEnabled<FadeOut>().empty();
+  for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
     if (root && !Under(rb->transform(), root)) continue;
     bool frozen = rb->bodyType == eng::RigidbodyType2D::Dynamic && body::Constraints(*rb) == body::kFreezeAll;
     // A fading item keeps the tint its fade gives it.
-    if (rb->gameObject().GetComponentInParent<FadeOut>()) continue;
-    for (eng::SpriteRenderer* sr : RenderersOf(*rb)) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
+    if (anyFade && rb->gameObject().GetComponentInParent<FadeOut>()) continue;
+    RenderersOf(*rb, renderers_, todo_);
+    for (eng::SpriteRenderer* sr : renderers_) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
   }
 }
 
@@ -115,16 +127,21 @@ void WorldBounds::Describe(eng::TypeInfo& t) {
 void WorldBounds::FixedUpdate() {
   eng::Transform* root = objects.get();
   if (!root) return;
+  // Every body is looked at, not every object of every item: a body outside
+  // marks the item it belongs to (the child of `objects` above it).
+  std::vector<const eng::Transform*> outside;
+  for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
+    eng::Vec2 p = rb->position();
+    if (p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y) continue;
+    const eng::Transform* t = &rb->transform();
+    while (t && t->parent() != root) t = t->parent();
+    if (t) outside.push_back(t);
+  }
+  if (outside.empty()) return;
   std::vector<eng::Object*> gone;
   for (eng::Transform* item : root->children()) {
     if (item->gameObject().IsDestroyed()) continue;
-    for (eng::Rigidbody2D* rb : item->gameObject().GetComponentsInChildren<eng::Rigidbody2D>()) {
-      eng::Vec2 p = rb->position();
-      if (p.x < min.x || p.x > max.x || p.y < min.y || p.y > max.y) {
-        gone.push_back(&item->gameObject());
-        break;
-      }
-    }
+    if (std::find(outside.begin(), outside.end(), item) != outside.end()) gone.push_back(&item->gameObject());
   }
   for (eng::Object* o : gone) {
     // Out of sight already: no fade, just gone, and no longer counted.

@@ -34,6 +34,12 @@ class FrozenLook : public eng::Behaviour {
   // The sprite renderers that belong to `rb`: on its object and on children
   // without a body of their own.
   static std::vector<eng::SpriteRenderer*> RenderersOf(eng::Rigidbody2D& rb);
+  static void RenderersOf(eng::Rigidbody2D& rb, std::vector<eng::SpriteRenderer*>& out,
+                          std::vector<eng::Transform*>& todo);
+
+ private:
+  std::vector<eng::SpriteRenderer*> renderers_;
+  std::vector<eng::Transform*> todo_;
 };
 
 // Takes an item away with a puff: it stops counting and colliding at once,

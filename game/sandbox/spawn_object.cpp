@@ -1,12 +1,14 @@
 #include "game/sandbox/spawn_object.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/content/template.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/services/service_options.hpp"
 #include "game/sandbox/feedback.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
 #include "game/catalogue/capabilities.hpp"
@@ -165,9 +167,20 @@ std::vector<eng::Object*> CheckCharactersCount::CountedItems(eng::World& w) {
   return out;
 }
 
+int CheckCharactersCount::Cap() const {
+  // A launch option may lift (or lower) the scene's cap for a crowd test.
+  const std::string over = eng::ServiceOptions::Get("item-cap");
+  if (!over.empty()) {
+    char* end = nullptr;
+    long n = std::strtol(over.c_str(), &end, 10);
+    if (end && *end == 0 && n > 0 && n <= 10000) return static_cast<int>(n);
+  }
+  return mobileCount;
+}
+
 void CheckCharactersCount::Spawn() {
   std::vector<eng::Object*> items = CountedItems(world());
-  if (static_cast<int>(items.size()) < mobileCount) return;
+  if (static_cast<int>(items.size()) < Cap()) return;
   eng::Object* oldest = items.front();
   world().bus().Publish(ItemErased{oldest, oldest->transform().position().xy(), ItemErased::Cause::ItemCap});
   // The oldest item makes room; it fades out with a puff rather than blinking away.

@@ -101,6 +101,8 @@ class CheckCharactersCount : public eng::Behaviour {
   eng::Vector2Event removedEvent;
   static void Describe(eng::TypeInfo& t);
   void Spawn();
+  // mobileCount, unless the launch lifted it (--item-cap).
+  int Cap() const;
   // Objects of the scene that count toward the cap, oldest first.
   static std::vector<eng::Object*> CountedItems(eng::World& w);
 };

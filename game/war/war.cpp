@@ -413,7 +413,8 @@ void PlayerWarController::UpdateGizmosLogic() {
   if (inWarMode) attack = false;
   nearlyEnemy = false;
   validEnemies.clear();
-  if (center) {
+  // Only the current enemy's limbs count, so with none there is nothing to look for.
+  if (center && currentEnemy) {
     const eng::Vec2 at = center->position().xy() + eng::Vec2{0, yOffset};
     const int layer = eng::World::LayerByName("Entity");
     const auto mask = layer >= 0 ? eng::LayerMask::Layer(layer) : eng::LayerMask::All();

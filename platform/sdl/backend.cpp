@@ -6,11 +6,13 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/mixer.hpp"
@@ -339,6 +341,11 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
     int frame = 0;
+    // Each frame's work (the world's frame plus drawing, without the wait
+    // for the frame cap), for the line the log gets when the window closes.
+    std::vector<float> workMs;
+    double splitMs[3] = {0, 0, 0};  // logic, physics, drawing
+    const double firstFrameAt = last;
     bool held = false;  // --frames reached in the browser: the picture stays, the world stops
 #ifdef __EMSCRIPTEN__
     double prefsSaved = last;
@@ -578,6 +585,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         SDL_RenderPresent(renderer);
       }
       double t2 = Seconds();
+      if (workMs.size() < (size_t{1} << 20)) {
+        workMs.push_back(static_cast<float>((t2 - t0) * 1000));
+        splitMs[0] += (t1 - t0 - physicsClock.spent) * 1000;
+        splitMs[1] += physicsClock.spent * 1000;
+        splitMs[2] += (t2 - t1) * 1000;
+      }
       logicMs = logicMs * 0.9f + static_cast<float>((t1 - t0 - physicsClock.spent) * 1000) * 0.1f;
       physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
       drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
@@ -611,6 +624,21 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     while (runFrame()) {
     }
 #endif
+    if (!workMs.empty()) {
+      const double seconds = Seconds() - firstFrameAt;
+      double sum = 0;
+      for (float m : workMs) sum += m;
+      std::vector<float> sorted = workMs;
+      std::sort(sorted.begin(), sorted.end());
+      const double n = static_cast<double>(workMs.size());
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "window: %zu frames in %.1f s (%.1f fps), work per frame mean %.2f ms (logic %.2f, physics %.2f, "
+                    "drawing %.2f), p95 %.2f ms",
+                    workMs.size(), seconds, seconds > 0 ? n / seconds : 0.0, sum / n, splitMs[0] / n, splitMs[1] / n,
+                    splitMs[2] / n, static_cast<double>(sorted[sorted.size() * 95 / 100]));
+      Log::Info(line);
+    }
   }
   if (!fullscreen) {
     SDL_GetWindowSize(window, &w, &h);

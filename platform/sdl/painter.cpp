@@ -103,6 +103,7 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
 
 Painter::~Painter() {
   Text::Measure() = nullptr;
+  ForgetTurned();
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -120,6 +121,7 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   const size_t bytes = static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
   // A long zoom session must not hoard rasters: a count and a byte budget.
   if (sprites_.size() > 600 || spriteBytes_ + bytes > (size_t{256} << 20)) {
+    ForgetTurned();  // keyed by the rasters about to go
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
     spriteBytes_ = 0;
@@ -245,10 +247,163 @@ SDL_Texture* Painter::TextTexture(const std::string& text, int px, bool bold, in
 }
 
 void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+  // An upright textured quad (most of the interface) is a plain copy on the
+  // software renderer: its triangle filler costs several times as much.
+  auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  const bool upright = software_ == 1 && same(p[0].y, p[1].y) && same(p[2].y, p[3].y) && same(p[0].x, p[3].x) &&
+                       same(p[1].x, p[2].x) && p[1].x > p[0].x && p[3].y > p[0].y;
+  if (upright && !tex) {
+    Uint8 dr, dg, db, da;
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_GetRenderDrawBlendMode(r_, &mode);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_FRect box{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+    SDL_RenderFillRectF(r_, &box);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    return;
+  }
+  if (upright && uv && same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && uv[1].x > uv[0].x && uv[3].y > uv[0].y) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[0].y * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(uv[1].x * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(uv[3].y * th)) - src.y;
+    if (src.w > 0 && src.h > 0) {
+      Uint8 mr, mg, mb, ma;
+      SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(tex, &ma);
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_FRect dst{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+      SDL_RenderCopyF(r_, tex, &src, &dst);
+      SDL_SetTextureColorMod(tex, mr, mg, mb);
+      SDL_SetTextureAlphaMod(tex, ma);
+      return;
+    }
+  }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+void Painter::ForgetTurned() {
+  for (auto& [k, t] : turned_) SDL_DestroyTexture(t.tex);
+  turned_.clear();
+  turnedBytes_ = 0;
+  bigAskedBefore_.clear();
+  bigAskedNow_.clear();
+}
+
+SDL_Texture* Painter::TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw,
+                                   int& th, bool& baked) {
+  angle = ((angle % 360) + 360) % 360;
+  SDL_Rect part{0, 0, -1, -1};
+  if (src) part = *src;
+  Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+  SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+  SDL_GetTextureAlphaMod(tex, &ma);
+  const bool big = static_cast<long>(w) * h > 256L * 256L;
+  baked = big;
+  const uint32_t tint = big ? (uint32_t{mr} << 24 | uint32_t{mg} << 16 | uint32_t{mb} << 8 | ma) : 0xffffffffu;
+  auto key = std::make_tuple(static_cast<const SDL_Texture*>(tex), part.x, part.y, part.w, part.h, w, h, angle, flip, tint);
+  if (auto it = turned_.find(key); it != turned_.end()) {
+    tw = it->second.w;
+    th = it->second.h;
+    it->second.used = frame_;
+    return it->second.tex;
+  }
+  if (big) {
+    bigAskedNow_.insert(key);
+    if (!bigAskedBefore_.count(key)) return nullptr;
+    // Only the pieces the view shows now stay.
+    for (auto it = turned_.begin(); it != turned_.end();) {
+      if (it->second.big && it->second.used + 1 < frame_) {
+        turnedBytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        SDL_DestroyTexture(it->second.tex);
+        it = turned_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // A frame of tumbling bodies must not turn into a frame of texture making.
+  constexpr int kNewPerFrame = 48;
+  if (turnedMadeThisFrame_ >= kNewPerFrame) return nullptr;
+  ++turnedMadeThisFrame_;
+  const float rad = static_cast<float>(angle) * kDeg2Rad;
+  const float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+  // A turned piece needs room for its corners and a clear edge; an upright one is its own size.
+  const int margin = angle == 0 ? 0 : 2;
+  tw = static_cast<int>(std::ceil(w * cs + h * sn - 1e-3f)) + margin;
+  th = static_cast<int>(std::ceil(w * sn + h * cs - 1e-3f)) + margin;
+  const size_t bytes = static_cast<size_t>(tw) * static_cast<size_t>(th) * 4;
+  if (turned_.size() >= 4000 || turnedBytes_ + bytes > (size_t{96} << 20)) ForgetTurned();
+  SDL_Texture* out = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+  if (!out) return nullptr;
+  // The renderer's state around the detour into the new texture.
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(r_, &viewport);
+  const bool clipped = SDL_RenderIsClipEnabled(r_);
+  SDL_RenderGetClipRect(r_, &clip);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  Uint8 dr, dg, db, da;
+  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+
+  SDL_SetRenderTarget(r_, out);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  // Copied as it is (no blending onto the clear pixels; no tint unless
+  // baked: the copy of the kept raster takes the sprite's tint each frame).
+  if (!big) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_FRect dst{(tw - w) * 0.5f, (th - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyExF(r_, tex, src, &dst, static_cast<double>(angle), nullptr, static_cast<SDL_RendererFlip>(flip));
+
+  SDL_SetRenderTarget(r_, target);
+  SDL_RenderSetViewport(r_, &viewport);
+  SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+  SDL_SetTextureColorMod(tex, mr, mg, mb);
+  SDL_SetTextureAlphaMod(tex, ma);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  turned_[key] = {out, tw, th, frame_, big};
+  turnedBytes_ += bytes;
+  return out;
+}
+
+bool Painter::CopyKept(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, SDL_FPoint c,
+                       bool opaque) {
+  if (software_ != 1 || w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+  int tw = 0, th = 0;
+  bool baked = false;
+  SDL_Texture* t = TurnedRaster(tex, src, w, h, angle, flip, tw, th, baked);
+  if (!t) return false;
+  Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+  if (!baked) {
+    SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(tex, &ma);
+  }
+  SDL_SetTextureColorMod(t, mr, mg, mb);
+  SDL_SetTextureAlphaMod(t, ma);
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_Rect at{static_cast<int>(std::lround(c.x - tw * 0.5f)), static_cast<int>(std::lround(c.y - th * 0.5f)), tw, th};
+  SDL_RenderCopy(r_, t, nullptr, &at);
+  return true;
+}
+
+bool Painter::CopyKept(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque) {
+  return CopyKept(tex, src, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)), 0, 0,
+                  {dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}, opaque);
 }
 
 // The software renderer turns a copy through a temporary image as large as
@@ -260,6 +415,13 @@ void Painter::DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, fl
   if (!(w > 0 && h > 0) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(angle)) return;
   const float reach = 0.5f * std::hypot(w, h);
   if (c.x + reach < 0 || c.x - reach > vw || c.y + reach < 0 || c.y - reach > vh) return;
+  // The software renderer scales and smoothly turns through temporary
+  // surfaces on every call, most of a frame's drawing; a sprite kept turned
+  // to the nearest degree is one plain copy instead.
+  if (w <= 512 && h <= 512 &&
+      CopyKept(tex, src, std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h))),
+               static_cast<int>(std::lround(angle)), flip, c, false))
+    return;
   if (w <= vw && h <= vh) {
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -345,9 +507,16 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
     // big as the whole target rectangle, on every call. An unturned sprite
     // (sky, hills, ground: many screens wide when zoomed in) is cut to the
     // screen first, so only the part that shows is scaled.
-    if (flip == 0 && std::fabs(std::remainder(angle, 360.0f)) < 1e-3f) {
+    const bool upright = flip == 0 && std::fabs(std::remainder(angle, 360.0f)) < 1e-3f;
+    const bool opaque = col.a == 255 && opaque_.count(tex);
+    if (upright && software_ == 1 && !opaque && w <= 512 && h <= 512 && !glowTex) {
+      // Small see-through sprites too: kept at their exact size, a copy
+      // instead of a smooth stretch every frame.
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      DrawTurned(tex, src, c, w, h, 0, 0);
+    } else if (upright) {
       // An opaque raster at full alpha is copied, not blended: the renderer's fast stretch.
-      SDL_SetTextureBlendMode(tex, col.a == 255 && opaque_.count(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_Rect whole{0, 0, 0, 0};
       SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
       const SDL_Rect& from = src ? *src : whole;
@@ -363,8 +532,8 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
         cut.h = std::max(1, static_cast<int>(std::ceil((y1 - dst.y) * ky)) + from.y - cut.y);
         // The screen rectangle of exactly those texture pixels.
         SDL_FRect part{dst.x + (cut.x - from.x) / kx, dst.y + (cut.y - from.y) / ky, cut.w / kx, cut.h / ky};
-        SDL_RenderCopyF(r_, tex, &cut, &part);
-      } else {
+        if (!CopyKept(tex, &cut, part, opaque)) SDL_RenderCopyF(r_, tex, &cut, &part);
+      } else if (!CopyKept(tex, src, dst, opaque)) {
         SDL_RenderCopyF(r_, tex, src, &dst);
       }
     } else {
@@ -688,6 +857,14 @@ void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
 
 void Painter::DrawFrame(World& world, int width, int height) {
   ++frame_;
+  turnedMadeThisFrame_ = 0;
+  bigAskedBefore_.swap(bigAskedNow_);
+  bigAskedNow_.clear();
+  if (software_ < 0) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  }
   stats_ = {};
   World* previous = World::CurrentOrNull();
   world.MakeCurrent();

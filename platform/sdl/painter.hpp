@@ -69,6 +69,21 @@ class Painter {
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int& tw, int& th);
 
   void DrawTurned(SDL_Texture* tex, const SDL_Rect* src, SDL_FPoint c, float w, float h, float angle, int flip);
+  // On the software renderer: `tex` (or its `src` part) turned by `angle`
+  // (to a degree) and flipped at w x h pixels, made once and kept, so a
+  // frame copies it instead of scaling and smoothly turning it again.
+  // Null when the frame's budget of new ones is spent or targets are missing.
+  // A screen-sized piece has the texture's tint baked in (`baked`), so it
+  // is copied without per-pixel modulation.
+  SDL_Texture* TurnedRaster(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, int& tw, int& th,
+                            bool& baked);
+  void ForgetTurned();
+  // The software renderer's copy of an upright `src` part of `tex` at the
+  // exact size of `dst`, from a kept raster: no stretch each frame. False
+  // when there is none to use (then the caller draws as usual).
+  bool CopyKept(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque);
+  // The same turned by `angle` whole degrees and flipped, at w x h, centred on `c`.
+  bool CopyKept(SDL_Texture* tex, const SDL_Rect* src, int w, int h, int angle, int flip, SDL_FPoint c, bool opaque);
   void DrawSprite(const View& v, eng::SpriteRenderer& sr);
   void DrawLine(const View& v, eng::LineRenderer& lr);
   void DrawParticles(const View& v, eng::ParticleSystem& ps);
@@ -85,6 +100,21 @@ class Painter {
   size_t spriteBytes_ = 0;  // pixels held by sprites_
   // Rasters without a see-through pixel: drawn at full alpha they need no blending.
   std::set<const SDL_Texture*> opaque_;
+  struct Turned {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;  // frame_ when last drawn
+    bool big = false;
+  };
+  // By source raster, source part, size, whole degrees, flip and baked tint.
+  using TurnedKey = std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, int, uint32_t>;
+  std::map<TurnedKey, Turned> turned_;
+  // Screen-sized pieces (the sky, the soil) are kept only once the view has
+  // held still for a frame: while it pans each frame would make a new one.
+  std::set<TurnedKey> bigAskedBefore_, bigAskedNow_;
+  size_t turnedBytes_ = 0;
+  int turnedMadeThisFrame_ = 0;
+  int software_ = -1;  // unknown until the first frame
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   struct CachedText {
     SDL_Texture* tex = nullptr;

@@ -1,5 +1,6 @@
 // Item bar selection, the spawn tap and the item cap.
 #include "game/catalogue/capabilities.hpp"
+#include "engine/services/service_options.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/feedback.hpp"
@@ -201,6 +202,18 @@ TEST_F(SandboxScene, TheItemCapKeepsTwentyNineCountedItems) {
   EXPECT_TRUE(items.back());
   // The new ball stays, as do the three uncounted planks.
   EXPECT_EQ(Spawned(), 29u + 3u);
+}
+
+TEST_F(SandboxScene, TheLaunchCanLiftTheItemCap) {
+  auto* cap = world.FindFirst<CheckCharactersCount>(true);
+  ASSERT_NE(cap, nullptr);
+  // What --item-cap leaves for the game; anything unusable keeps the scene's cap.
+  for (auto [given, want] : std::vector<std::pair<const char*, int>>{
+           {"200", 200}, {"1", 1}, {"0", cap->mobileCount}, {"20x", cap->mobileCount}, {"", cap->mobileCount}}) {
+    eng::ServiceOptions::Set("item-cap", given);
+    EXPECT_EQ(cap->Cap(), want) << given;
+  }
+  eng::ServiceOptions::Clear();
 }
 
 }  // namespace
