@@ -2,6 +2,7 @@
 // What the executable needs from a front end. The SDL2 desktop front end and
 // the software screenshot path live in platform/sdl; headless runs use the
 // null backend in platform/null.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,9 +33,27 @@ struct LaunchOptions {
   // run matches a headless one.
   std::function<void(eng::World&, int frame)> script;
   float scriptFrameSeconds = 0.02f;
+  // Called once per drawn frame, before its events are read: the runner
+  // starts and stops recordings there (a start restarts the scene). Returns
+  // true while the world must run in whole `scriptFrameSeconds` frames kept
+  // to the clock, as it does under a script, so that input lands on the same
+  // fixed steps in a replay; may leave a short note for the screen.
+  std::function<bool(eng::World&, std::string& note)> session;
   // After this many frames (0: no limit) the desktop closes and the browser
   // keeps showing the last one.
   int frameLimit = 0;
+};
+
+// Paced runs turn clock time into whole fixed frames: how many to run now.
+// A stall of more than a quarter second slows the run rather than racing after it.
+struct FramePacer {
+  double behind = 0;  // clock time not yet stepped
+  int Steps(double realSeconds, float frameSeconds) {
+    behind = std::min(behind + std::max(0.0, realSeconds), 0.25);
+    int n = static_cast<int>(behind / frameSeconds);
+    behind -= n * static_cast<double>(frameSeconds);
+    return n;
+  }
 };
 
 // Opens the window and runs the game until the player quits; returns the exit code.

@@ -33,8 +33,13 @@ int RagboxMain(int argc, const char* const* argv) {
     if (options.headless) {
       rc = RunHeadless(world, options);
     } else {
-      SetupWorld(world, options);
-      rc = PrepareWindowedRun(options) ? platform::RunDesktop(world, options) : 2;
+      if (PrepareWindowedRun(options)) {
+        SetupWorld(world, options);
+        rc = platform::RunDesktop(world, options);
+        FinishWindowedRun();
+      } else {
+        rc = 2;
+      }
     }
     PlayerPrefs::Save();
   }

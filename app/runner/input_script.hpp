@@ -13,6 +13,18 @@
 // "t" is simulated seconds since the run began, "frame" a frame index from 0;
 // an event is due at the first frame whose start time is at or past its "t".
 // "world" points go through the main camera at the frame they are fed.
+// {"frame": 90, "type": "resize", "size": [1024, 768]} gives the screen a new
+// size, and touch_end takes "canceled": true for a touch the system took away.
+//
+// A recording of a window session is the same list inside an object that
+// also says how the session began, so a replay starts from the same place:
+//
+//   {"scene": "Game", "seed": 8071, "screen": [1280, 720], "frames": 412,
+//    "services": {"ads": "nofill"}, "files": {"data.json": {...}, "prefs.json": {...}},
+//    "events": [{"frame": 3, "type": "pointer_down", "screen": [640, 360]}, ...]}
+//
+// "files" are the data folder's files the session started with (only the
+// names in kRecordedFiles); the replay plays in a copy of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +39,7 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -43,13 +55,29 @@ struct ScriptEvent {
   int button = 0;    // pointer button
   std::string path;  // click target
   std::string name;  // signal name
+  bool canceled = false;  // touch_end
+  int width = 0, height = 0;  // resize
 };
+
+// The data-folder files a recording carries: the progress, the settings and
+// the remote configuration's local override, which all steer the game.
+inline constexpr const char* kRecordedFiles[] = {"data.json", "prefs.json", "remote_config.json"};
 
 struct InputScript {
   std::vector<ScriptEvent> events;  // in file order; due order is stable within a frame
+  // A recording's start (absent in a plain list).
+  std::optional<std::string> scene;
+  std::optional<uint64_t> seed;
+  std::optional<int> width, height;
+  std::optional<int> frames;  // how long the session ran
+  std::vector<std::pair<std::string, Json>> files;
+  bool hasFiles = false;  // "files" was given (even empty: a fresh data folder)
+  std::vector<std::pair<std::string, std::string>> services;  // --service NAME=MODE of the session
 
-  // Errors name the event index and field: `event 3: "key": unknown key "Qq"`.
-  static bool Parse(const Json& j, InputScript& out, std::string& error);
+  // Errors name the event index and field: `event 3: "key": unknown key "Qq"`
+  // `badEvent` gets the index of the event at fault (-1 for the header).
+  static bool Parse(const Json& j, InputScript& out, std::string& error, int* badEvent = nullptr);
+  // The same from text; errors also end with the line the event starts on: " (line 5)".
   static bool ParseText(const std::string& text, InputScript& out, std::string& error);
   // The file name leads the error message.
   static bool Load(const std::string& path, InputScript& out, std::string& error);

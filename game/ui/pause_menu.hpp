@@ -1,17 +1,18 @@
 #pragma once
-// The pause menu (Esc or the menu button): resume, settings, quit; the
+// The pause menu (Esc or the menu button): resume, settings, record, quit; the
 // settings screen; and the row of time and undo buttons beside the item bar.
 // The menu builds its interface under the canvas when it wakes, so every
 // button has a fixed path the input scripts can click:
 //
 //   Canvas/Hud/Pause, Canvas/Hud/Rate, Canvas/Hud/Step, Canvas/Hud/Undo,
 //   Canvas/Hud/Redo, Canvas/Hud/Menu
-//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Quit
+//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Record, .../Quit
 //   Canvas/SettingsMenu/Panel/<Row>/Minus|Plus (MasterVolume, MusicVolume,
 //   EffectsVolume) and Canvas/SettingsMenu/Panel/<Row>/Value (Language,
 //   Fullscreen, UiScale, BloodOn, ShowFps, FrameCap), .../Back
 //
 // While the menu or the settings are open each holds its own pause.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class PauseMenu : public eng::Behaviour {
   void OpenSettings();
   void CloseSettings();
   void Quit();
+  // Starts or stops recording the session (the window's front end does it between frames).
+  void ToggleRecording();
 
   const Settings& settings() const { return settings_; }
   // Changes one setting, applies it and stores it.
@@ -80,6 +83,8 @@ class PauseMenu : public eng::Behaviour {
   std::vector<std::pair<eng::Ref<eng::Text>, std::function<std::string()>>> values_;
   std::vector<std::pair<eng::Ref<eng::Slider>, float Settings::*>> sliders_;
   bool wasFullscreen_ = false;
+  size_t recordLabel_ = SIZE_MAX;  // in labels_
+  bool recordingShown_ = false;
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "engine/core/bounded_read.hpp"
 #include "engine/services/atomic_file.hpp"
 #include "engine/services/prefs.hpp"
+#include "engine/services/recording.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
 #include "platform/sdl/window_size.hpp"
@@ -334,6 +335,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     std::string toast;
     double toastUntil = 0;
     double last = Seconds();
+    FramePacer pacer;
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
@@ -416,11 +418,35 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     // in a loop; in the browser the page calls it at each animation frame.
     auto runFrame = [&]() -> bool {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      // Scripted, replayed and recorded runs step the world in whole fixed
+      // frames kept to the clock: the same input then lands on the same
+      // steps in every run, whatever this machine's frame rate.
+      bool paced = static_cast<bool>(options.script);
+      if (options.session) {
+        std::string note;
+        paced = options.session(world, note) || paced;
+        if (!note.empty()) {
+          toast = note;
+          toastUntil = Seconds() + 3.0;
+        }
+      }
+      double now = Seconds();
+      float dt = static_cast<float>(now - last);
+      const float realDt = dt;
+      last = now;
+      int steps = 1;
+      if (paced) {
+        steps = pacer.Steps(realDt, options.scriptFrameSeconds);
+        dt = options.scriptFrameSeconds;
+      } else {
+        pacer.behind = 0;
+      }
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
       // for the next frame, so the frame of the press sees the pointer where
       // the press happened (a quick flick would otherwise pick at its end).
-      bool pointerEdge = false;
+      // A paced frame without a step leaves them all for the next one.
+      bool pointerEdge = steps == 0;
       while (!pointerEdge && SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: running = false; break;
@@ -450,6 +476,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (k == SDLK_F11 && !e.key.repeat) { toggleFullscreen(); break; }
             if (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) { toggleFullscreen(); break; }
             if (k == SDLK_F3 && !e.key.repeat) { overlay = !overlay; break; }
+            if (k == SDLK_F9 && !e.key.repeat) { eng::RecordingSwitch::Toggle(); break; }
             if (k == SDLK_F12 && !e.key.repeat) {
               std::string path = NextScreenshotPath();
               painter.DrawFrame(world, pw, ph);
@@ -468,9 +495,13 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyDown(kc);
             break;
           }
-          case SDL_KEYUP:
-            if (KeyCode kc = MapKey(e.key.keysym.sym); kc != KeyCode::None) input.KeyUp(kc);
+          case SDL_KEYUP: {
+            // The front end's own keys never reach the game, nor a recording.
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F3 || k == SDLK_F9 || k == SDLK_F11 || k == SDLK_F12) break;
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyUp(kc);
             break;
+          }
           case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
@@ -515,27 +546,21 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         }
       }
 
-      double now = Seconds();
-      float dt = static_cast<float>(now - last);
-      const float realDt = dt;
-      last = now;
       world.screen.width = pw;
       world.screen.height = ph;
-      if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
-        Log::Info("ran " + std::to_string(frame) + " frames");
-#ifdef __EMSCRIPTEN__
-        held = true;
-#else
-        return false;
-#endif
-      }
-      if (options.script && !held) {
-        options.script(world, frame);
-        dt = options.scriptFrameSeconds;
-      }
       double t0 = Seconds();
       physicsClock.spent = 0;
-      if (!held) {
+      for (int step = 0; step < steps; ++step) {
+        if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
+          Log::Info("ran " + std::to_string(frame) + " frames");
+#ifdef __EMSCRIPTEN__
+          held = true;
+#else
+          return false;
+#endif
+        }
+        if (held) break;
+        if (options.script) options.script(world, frame);
         world.Frame(dt);
         ++frame;
       }

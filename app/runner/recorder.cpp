@@ -1,0 +1,194 @@
+#include "app/runner/recorder.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/runner/input_script.hpp"
+#include "engine/core/bounded_read.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/services/atomic_file.hpp"
+#include "engine/services/device.hpp"
+#include "engine/services/prefs.hpp"
+#include "engine/services/recording.hpp"
+#include "engine/services/user_data.hpp"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Json Point(Vec2 p) { return Json::array({p.x, p.y}); }
+
+Json EventJson(int frame, const InputSystem::Raw& r) {
+  using K = InputSystem::Kind;
+  Json e;
+  e["frame"] = frame;
+  switch (r.kind) {
+    case K::PointerDown: e["type"] = "pointer_down"; break;
+    case K::PointerMove: e["type"] = "pointer_move"; break;
+    case K::PointerUp: e["type"] = "pointer_up"; break;
+    case K::TouchBegin: e["type"] = "touch_begin"; break;
+    case K::TouchMove: e["type"] = "touch_move"; break;
+    case K::TouchEnd: e["type"] = "touch_end"; break;
+    case K::Wheel: e["type"] = "wheel"; break;
+    case K::KeyDown: e["type"] = "key_down"; break;
+    case K::KeyUp: e["type"] = "key_up"; break;
+  }
+  switch (r.kind) {
+    case K::PointerDown:
+    case K::PointerUp:
+      e["screen"] = Point(r.pos);
+      if (r.code != 0) e["button"] = r.code;
+      break;
+    case K::PointerMove: e["screen"] = Point(r.pos); break;
+    case K::TouchBegin:
+    case K::TouchMove:
+    case K::TouchEnd:
+      e["finger"] = r.code;
+      e["screen"] = Point(r.pos);
+      if (r.canceled) e["canceled"] = true;
+      break;
+    case K::Wheel: e["delta"] = Point(r.pos); break;
+    case K::KeyDown:
+    case K::KeyUp: e["key"] = KeyCodeName(static_cast<KeyCode>(r.code)); break;
+  }
+  return e;
+}
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+SessionRecorder::~SessionRecorder() {
+  if (world_) Stop();
+}
+
+void SessionRecorder::Start(World& world, const std::string& scene, uint64_t seed,
+                            std::vector<std::pair<std::string, Json>> files,
+                            std::vector<std::pair<std::string, std::string>> services) {
+  if (world_) Stop();
+  world_ = &world;
+  frame_ = 0;
+  events_.clear();
+  width_ = world.screen.width;
+  height_ = world.screen.height;
+  header_ = Json::object();
+  header_["scene"] = scene;
+  header_["seed"] = seed;
+  header_["screen"] = Json::array({width_, height_});
+  if (!services.empty()) {
+    Json s = Json::object();
+    for (auto& [name, mode] : services) s[name] = mode;
+    header_["services"] = std::move(s);
+  }
+  Json f = Json::object();
+  for (auto& [name, contents] : files) f[name] = std::move(contents);
+  header_["files"] = std::move(f);
+  world.AddSystem(this);
+  InputSystem::Install(world).onFeed = [this](const InputSystem::Raw& r) { events_.push_back(Dump(EventJson(frame_, r))); };
+  RecordingSwitch::SetRecording(true);
+}
+
+void SessionRecorder::BeginFrame(World& world) {
+  // A window resized (or switched to full screen) mid-session: the replay's
+  // screen must follow, or every later point lands elsewhere.
+  if (world.screen.width != width_ || world.screen.height != height_) {
+    width_ = world.screen.width;
+    height_ = world.screen.height;
+    Json e;
+    e["frame"] = frame_;
+    e["type"] = "resize";
+    e["size"] = Json::array({width_, height_});
+    events_.push_back(Dump(e));
+  }
+  ++frame_;
+}
+
+std::string SessionRecorder::Stop() {
+  if (!world_) return {};
+  if (auto* in = InputSystem::Of(*world_)) in->onFeed = nullptr;
+  world_->RemoveSystem(this);
+  world_ = nullptr;
+  RecordingSwitch::SetRecording(false);
+  header_["frames"] = frame_;
+  // The header on one line, then one event a line, so an error's line number finds its event.
+  std::string text = Dump(header_);
+  text.pop_back();  // the closing brace
+  text += text.size() > 1 ? ",\n" : "\n";
+  text += "\"events\": [";
+  for (size_t i = 0; i < events_.size(); ++i) text += (i ? ",\n  " : "\n  ") + events_[i];
+  text += events_.empty() ? "]}\n" : "\n]}\n";
+  events_.clear();
+  return text;
+}
+
+std::vector<std::pair<std::string, Json>> SnapshotDataFiles() {
+  PlayerPrefs::Save();
+  std::vector<std::pair<std::string, Json>> out;
+  for (const char* name : kRecordedFiles) {
+    Json j;
+    std::string error;
+    switch (ReadJsonFileBounded(UserData::PathFor(name), j, error)) {
+      case ReadResult::Missing: break;
+      case ReadResult::Failed: Log::Warning("recording: " + std::string(name) + " left out: " + error); break;
+      case ReadResult::Ok: out.emplace_back(name, std::move(j)); break;
+    }
+  }
+  return out;
+}
+
+bool RestartSession(World& world, uint64_t seed) {
+  std::string scene = world.sceneName();
+  if (auto* in = InputSystem::Of(world)) in->Reset();
+  TimeState fresh;
+  fresh.fixedDeltaTime = world.time.fixedDeltaTime;
+  fresh.maxStepsPerFrame = world.time.maxStepsPerFrame;
+  world.time = fresh;
+  world.random.Seed(seed);
+  struct RestartHooks : System {
+    void OnSceneUnloaded(World&) override { RecordingSwitch::RunRestartHooks(); }
+  } hooks;
+  world.AddSystem(&hooks);
+  bool ok = world.LoadSceneNow(scene);
+  world.RemoveSystem(&hooks);
+  return ok;
+}
+
+std::string NewRecordingPath() {
+  std::string folder = UserData::Folder() + "/recordings";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  DateTime t = Device::LocalNow();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "recording-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  std::string path = folder + "/" + stamp + ".json";
+  for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".json";
+  return path;
+}
+
+bool PrepareReplayFolder(const std::string& dataDir, const std::vector<std::pair<std::string, Json>>& files,
+                         std::string& folder, std::string& error) {
+  folder = dataDir + "/recordings/replay";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error = folder + ": cannot create the folder: " + ec.message();
+    return false;
+  }
+  for (const char* name : kRecordedFiles) {
+    std::string path = folder + "/" + name;
+    auto it = std::find_if(files.begin(), files.end(), [&](auto& f) { return f.first == name; });
+    if (it == files.end()) {
+      fs::remove(path, ec);
+      continue;
+    }
+    if (!WriteFileAtomically(path, it->second.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+// Recording a window session as an input script a replay plays back exactly.
+//
+// The recorder sees every raw input event as the front end feeds it and keys
+// it to the world frame it goes into, so a replay that feeds the same events
+// before the same frames, each frame one 0.02 s step, retraces the session.
+// The session must therefore run in such frames while it records (the front
+// end keeps them to the clock), and it must start from a state a fresh run
+// can reach: a recording begins at launch (--record) or restarts the scene
+// with a fresh seed, and carries the data folder's files it began with.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/reflect.hpp"
+#include "engine/core/world.hpp"
+
+namespace eng {
+
+class SessionRecorder : public System {
+ public:
+  SessionRecorder() = default;
+  ~SessionRecorder() override;
+  SessionRecorder(const SessionRecorder&) = delete;
+  SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+  // From the next frame on, which must be the first frame of `scene` loaded
+  // with `seed`. `files` are the data folder's files the session began with.
+  void Start(World& world, const std::string& scene, uint64_t seed, std::vector<std::pair<std::string, Json>> files,
+             std::vector<std::pair<std::string, std::string>> services);
+  // Ends the recording and returns its text (see input_script.hpp).
+  std::string Stop();
+  bool active() const { return world_ != nullptr; }
+  int frames() const { return frame_; }
+
+  void BeginFrame(World& world) override;
+
+ private:
+  World* world_ = nullptr;
+  Json header_;
+  std::vector<std::string> events_;  // one JSON object each
+  int frame_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// The files of kRecordedFiles in the data folder, as they are now (the
+// preferences are saved first). A file that does not read is left out, logged.
+std::vector<std::pair<std::string, Json>> SnapshotDataFiles();
+
+// Restarts the current scene as a fresh run would start it: input and clock
+// back to zero, the generator seeded with `seed`, the class-wide services
+// that asked for it back to their launch state (RecordingSwitch restart
+// hooks). False when the scene did not load again (the current one then stays).
+bool RestartSession(World& world, uint64_t seed);
+
+// A new timestamped file in the recordings folder of the data folder.
+std::string NewRecordingPath();
+
+// The folder a replay plays in: "recordings/replay" inside `dataDir`, filled
+// with the recording's files (others of kRecordedFiles removed), so a replay
+// never touches the player's own progress. False (with the reason) when the
+// folder could not be prepared.
+bool PrepareReplayFolder(const std::string& dataDir, const std::vector<std::pair<std::string, Json>>& files,
+                         std::string& folder, std::string& error);
+
+}  // namespace eng
