@@ -49,8 +49,9 @@ Options:
                         seed, screen size and data it was made with (in a copy
                         of the data folder: recordings/replay). With
                         --headless it is the same as --input FILE.
-  --dump FILE           Headless: write the final state as JSON (objects,
-                        transforms, bodies, component settings, log lines).
+  --dump FILE           Write the final state as JSON (objects, transforms,
+                        bodies, component settings, log lines); in a window,
+                        the state it closed on.
   --screenshot FILE     Headless: write the final frame as a PNG image.
   --data-dir DIR        Folder for preferences and the save file. Without it
                         the folder is $RAGBOX_DATA_DIR, else $XDG_DATA_HOME/ragbox,

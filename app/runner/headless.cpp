@@ -164,7 +164,8 @@ bool PrepareWindowedRun(AppOptions& options) {
   }
   // --record: the data folder as this launch finds it, before the game touches it.
   std::vector<std::pair<std::string, Json>> launchFiles;
-  if (!options.recordPath.empty()) launchFiles = SnapshotDataFiles();
+  if (!options.recordPath.empty())
+    launchFiles = SnapshotDataFiles(options.dataDir.empty() ? UserData::Resolve() : options.dataDir);
   options.session = [session, player, launchFiles, canRecord, first = true, announced = false, o = options](
                         World& w, std::string& note) mutable -> bool {
     if (first) {
@@ -183,7 +184,8 @@ bool PrepareWindowedRun(AppOptions& options) {
         // A fresh seed, and the scene from its start: a replay in a new
         // process can reach exactly that, and not the middle of a session.
         auto seed = static_cast<uint64_t>(w.random.Range(1, INT32_MAX));
-        auto files = SnapshotDataFiles();
+        PlayerPrefs::Save();  // what the game holds now, as a fresh launch would read it
+        auto files = SnapshotDataFiles(UserData::Folder());
         if (!RestartSession(w, seed)) {
           Log::Error("recording not started: the scene "" + w.sceneName() + "" did not load again");
           note = "Recording failed";

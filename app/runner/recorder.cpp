@@ -124,13 +124,12 @@ std::string SessionRecorder::Stop() {
   return text;
 }
 
-std::vector<std::pair<std::string, Json>> SnapshotDataFiles() {
-  PlayerPrefs::Save();
+std::vector<std::pair<std::string, Json>> SnapshotDataFiles(const std::string& folder) {
   std::vector<std::pair<std::string, Json>> out;
   for (const char* name : kRecordedFiles) {
     Json j;
     std::string error;
-    switch (ReadJsonFileBounded(UserData::PathFor(name), j, error)) {
+    switch (ReadJsonFileBounded(folder + "/" + name, j, error)) {
       case ReadResult::Missing: break;
       case ReadResult::Failed: Log::Warning("recording: " + std::string(name) + " left out: " + error); break;
       case ReadResult::Ok: out.emplace_back(name, std::move(j)); break;

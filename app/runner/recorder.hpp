@@ -44,9 +44,9 @@ class SessionRecorder : public System {
   int width_ = 0, height_ = 0;
 };
 
-// The files of kRecordedFiles in the data folder, as they are now (the
-// preferences are saved first). A file that does not read is left out, logged.
-std::vector<std::pair<std::string, Json>> SnapshotDataFiles();
+// The files of kRecordedFiles in `folder`, as they are on disk now. A file
+// that does not read is left out, logged.
+std::vector<std::pair<std::string, Json>> SnapshotDataFiles(const std::string& folder);
 
 // Restarts the current scene as a fresh run would start it: input and clock
 // back to zero, the generator seeded with `seed`, the class-wide services

@@ -594,6 +594,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           SDL_Point size = painter.MeasureText(toast, px, false, 0);
           painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255});
         }
+        if (eng::RecordingSwitch::recording()) {
+          // Kept in sight for as long as it records; never part of a screenshot.
+          int px = std::max(16, ph / 30);
+          SDL_Point size = painter.MeasureText("REC", px, false, 0);
+          painter.DrawOverlayText("REC", pw - size.x - 20, ph - size.y - 16, px, {235, 50, 50, 255});
+        }
         if (display.showFps && !overlay) {
           char line[32];
           std::snprintf(line, sizeof line, "%.0f fps", fps);
