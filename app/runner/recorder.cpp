@@ -146,6 +146,10 @@ bool RestartSession(World& world, uint64_t seed) {
   fresh.maxStepsPerFrame = world.time.maxStepsPerFrame;
   world.time = fresh;
   world.random.Seed(seed);
+  // What outlives a scene (sounds still ringing, an advert's card) waits on
+  // the old clock, and a fresh launch has none of it.
+  for (Object* root : world.RootObjects())
+    if (root->keptAcrossLoads()) world.DestroyImmediate(root);
   struct RestartHooks : System {
     void OnSceneUnloaded(World&) override { RecordingSwitch::RunRestartHooks(); }
   } hooks;

@@ -140,6 +140,9 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   auto* tnt = world.FindFirst<game::TNT>();
   ASSERT_NE(tnt, nullptr) << "spawned from the item bar";
   Vec2 where = tnt->transform().position().xy();
+  world.screen.width = 1100;  // the window resized mid-session: the replay's screen must follow
+  world.screen.height = 650;
+  fe.Run(5);
   fe.Tap(fe.Ui("Canvas/ToolBar/Buttons/activate"));
   fe.Tap(fe.At(where));
   fe.Run(100);  // the fuse burns a second, then the blast
@@ -160,6 +163,8 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   EXPECT_NE(rec["seed"], 7) << "a fresh seed";
   EXPECT_EQ(rec["frames"], live["frame"]);
   EXPECT_GE(rec["events"].size(), 10u);
+  EXPECT_EQ(rec["screen"], Json::array({1280, 720}));
+  EXPECT_EQ(live["screen"], Json::array({1100, 650}));
 
   // The replay is another process, as a bug report's reader would run it.
   fs::path out = dir / "replay.json";
