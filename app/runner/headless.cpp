@@ -177,6 +177,10 @@ bool PrepareWindowedRun(AppOptions& options) {
         note = "Recording (F9 stops)";
       }
     }
+    if (session->recorder.active() && session->recorder.full()) {
+      Log::Warning("recording stopped: it reached the size a replay can read");
+      session->Finish(note);
+    }
     if (RecordingSwitch::TakeRequest() && canRecord) {
       if (session->recorder.active()) {
         session->Finish(note);

@@ -59,6 +59,21 @@ Json EventJson(int frame, const InputSystem::Raw& r) {
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+size_t Keys(const Json& j) {
+  size_t n = j.is_object() ? j.size() : 0;
+  if (j.is_structured())
+    for (auto& v : j) n += Keys(v);
+  return n;
+}
+
+// A move right after a move of the same pointer in the same frame leaves
+// nothing of the first one: the input system only keeps where it ended.
+bool Supersedes(const Json& next, const Json& last) {
+  if (last.is_null() || last["frame"] != next["frame"] || last["type"] != next["type"]) return false;
+  if (next["type"] == "pointer_move") return true;
+  return next["type"] == "touch_move" && last["finger"] == next["finger"];
+}
+
 }  // namespace
 
 SessionRecorder::~SessionRecorder() {
@@ -87,8 +102,26 @@ void SessionRecorder::Start(World& world, const std::string& scene, uint64_t see
   for (auto& [name, contents] : files) f[name] = std::move(contents);
   header_["files"] = std::move(f);
   world.AddSystem(this);
-  InputSystem::Install(world).onFeed = [this](const InputSystem::Raw& r) { events_.push_back(Dump(EventJson(frame_, r))); };
+  last_ = nullptr;
+  bytes_ = Dump(header_).size();
+  keys_ = Keys(header_) + 2;
+  InputSystem::Install(world).onFeed = [this](const InputSystem::Raw& r) { Add(EventJson(frame_, r)); };
   RecordingSwitch::SetRecording(true);
+}
+
+void SessionRecorder::Add(Json event) {
+  if (!last_.is_null() && !Supersedes(event, last_)) {
+    events_.push_back(Dump(last_));
+    bytes_ += events_.back().size() + 4;
+    keys_ += last_.size();
+  }
+  last_ = std::move(event);
+}
+
+bool SessionRecorder::full() const {
+  // A margin for the event still held and the closing lines.
+  const ReadLimits limits;
+  return bytes_ + 4096 > limits.maxBytes || keys_ + 16 > limits.maxKeys;
 }
 
 void SessionRecorder::BeginFrame(World& world) {
@@ -101,7 +134,7 @@ void SessionRecorder::BeginFrame(World& world) {
     e["frame"] = frame_;
     e["type"] = "resize";
     e["size"] = Json::array({width_, height_});
-    events_.push_back(Dump(e));
+    Add(std::move(e));
   }
   ++frame_;
 }
@@ -113,6 +146,8 @@ std::string SessionRecorder::Stop() {
   world_ = nullptr;
   RecordingSwitch::SetRecording(false);
   header_["frames"] = frame_;
+  if (!last_.is_null()) events_.push_back(Dump(last_));
+  last_ = nullptr;
   // The header on one line, then one event a line, so an error's line number finds its event.
   std::string text = Dump(header_);
   text.pop_back();  // the closing brace

@@ -32,6 +32,9 @@ class SessionRecorder : public System {
   // Ends the recording and returns its text (see input_script.hpp).
   std::string Stop();
   bool active() const { return world_ != nullptr; }
+  // Close to the bounds every file is read with (size, keys): stop now, or
+  // the recording could not be replayed.
+  bool full() const;
   int frames() const { return frame_; }
 
   void BeginFrame(World& world) override;
@@ -39,7 +42,10 @@ class SessionRecorder : public System {
  private:
   World* world_ = nullptr;
   Json header_;
+  void Add(Json event);
   std::vector<std::string> events_;  // one JSON object each
+  Json last_;                        // the last event, until the next one comes
+  size_t bytes_ = 0, keys_ = 0;      // of the whole recording so far
   int frame_ = 0;
   int width_ = 0, height_ = 0;
 };

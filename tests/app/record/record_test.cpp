@@ -13,6 +13,7 @@
 
 #include "app/runner/headless.hpp"
 #include "app/runner/input_script.hpp"
+#include "app/runner/recorder.hpp"
 #include "app/runner/state_dump.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
@@ -181,6 +182,31 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
         if (c["type"] == "Text") c["fields"]["text"] = "Record";
   EXPECT_EQ(FirstDifference(live, replay), "");
   EXPECT_FALSE(fs::exists(dir / "other" / "data.json")) << "the replay plays in a copy of the recorded data";
+}
+
+// Every file is read within bounds; a recording stops before it would pass them.
+TEST_F(RecordTest, ARecordingStopsWhileAReplayCanStillReadIt) {
+  World w;
+  InputSystem& in = InputSystem::Install(w);
+  Json big = Json::object();
+  for (int i = 0; i < 249000; ++i) big["k" + std::to_string(i)] = i;
+  SessionRecorder rec;
+  rec.Start(w, "Game", 3, {{"data.json", big}}, {});
+  int frames = 0;
+  for (; !rec.full() && frames < 5000; ++frames) {
+    in.KeyDown(KeyCode::Q);
+    in.PointerMove({1, 2});
+    in.PointerMove({3, 4});  // kept as one: only where it ended counts
+    w.Frame(0.02f);
+    in.KeyUp(KeyCode::Q);
+    w.Frame(0.02f);
+  }
+  EXPECT_TRUE(rec.full());
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(InputScript::ParseText(rec.Stop(), script, error)) << error;
+  EXPECT_EQ(script.frames, 2 * frames);
+  EXPECT_EQ(script.events.size(), 3u * frames);
 }
 
 TEST_F(RecordTest, BrokenRecordingsNameTheFileTheEventAndItsLine) {
