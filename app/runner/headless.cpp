@@ -191,12 +191,12 @@ bool PrepareWindowedRun(AppOptions& options) {
         PlayerPrefs::Save();  // what the game holds now, as a fresh launch would read it
         auto files = SnapshotDataFiles(UserData::Folder());
         if (!RestartSession(w, seed)) {
-          Log::Error("recording not started: the scene "" + w.sceneName() + "" did not load again");
+          Log::Error("recording not started: the scene \"" + w.sceneName() + "\" did not load again");
           note = "Recording failed";
         } else {
           session->path = NewRecordingPath();
           session->recorder.Start(w, w.sceneName(), seed, std::move(files), o.services);
-          Log::Info("recording started: scene "" + w.sceneName() + "" restarted with seed " + std::to_string(seed) +
+          Log::Info("recording started: scene \"" + w.sceneName() + "\" restarted with seed " + std::to_string(seed) +
                     "; F9 or the pause menu stops it and saves " + session->path);
           note = "Recording: the scene starts afresh (F9 stops)";
         }
