@@ -1,5 +1,5 @@
 # Shared helpers for the xdotool play-test drivers: source it, then call
-# start_game [scene], shot NAME, drag X0 Y0 X1 Y1 [steps], stop_game.
+# start_game [scene] (after setup_data DIR, when the driver defines it), shot NAME, drag X0 Y0 X1 Y1 [steps], stop_game.
 # Needs Xvfb, xdotool and ImageMagick; RAGBOX_BIN and OUT may be overridden.
 RAGBOX_BIN=${RAGBOX_BIN:-/work/build-play/app/ragbox}
 OUT=${OUT:-/tmp/ragbox-playtest}
@@ -12,6 +12,8 @@ start_game() {
     sleep 1
   fi
   rm -rf "$OUT/data"
+  # A driver may fill the fresh data folder first (mods, a save).
+  if declare -F setup_data >/dev/null; then setup_data "$OUT/data"; fi
   RAGBOX_DATA_DIR="$OUT/data" SDL_AUDIODRIVER=dummy "$RAGBOX_BIN" --scene "${1:-Game}" 2>"$OUT/stderr.log" &
   GAME_PID=$!
   for _ in $(seq 50); do xdotool search --name Ragbox >/dev/null 2>&1 && break; sleep 0.1; done

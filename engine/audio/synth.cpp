@@ -228,6 +228,18 @@ std::vector<float> Beep() {
   for (size_t i = 0; i < v.size(); ++i) v[i] = Square(T(i) * 880) * 0.4f * (T(i) < 0.14f ? 1.0f : 0.0f);
   return v;
 }
+// A rubber toy squeezed: a nasal note that rises and falls back, with a wobble.
+std::vector<float> Squeak() {
+  auto v = Buffer(0.22f);
+  double phase = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float f = 1100 + 700 * std::sin(3.14159f * t / 0.22f) + 60 * std::sin(kTau * 38 * t);
+    phase += f / kRate;
+    v[i] = (0.7f * Tri(phase) + 0.3f * Square(phase)) * Env(t, 0.01f, 0.12f);
+  }
+  return v;
+}
 // A soft breath of air: what a puff of smoke sounds like.
 std::vector<float> Puff() {
   auto v = Buffer(0.25f);
@@ -421,6 +433,7 @@ const std::map<std::string, Maker>& Makers() {
       {"pop", Pop},
       {"build", Build},
       {"beep", Beep},
+      {"squeak", Squeak},
       {"zap", Zap},
       {"puff", Puff},
       {"nope", Nope},

@@ -357,14 +357,7 @@ std::vector<std::string> ValidateAll() {
     auto t = content_detail::FindTemplate(name, &fileErrors);
     errors.insert(errors.end(), fileErrors.begin(), fileErrors.end());
     if (!t) continue;
-    Scratch s;
-    content_detail::Builder b(s.world, true);
-    {
-      World::BuildScope scope(s.world);
-      b.BuildTemplate(*t, &s.holder->transform());
-    }
-    errors.insert(errors.end(), b.errors.begin(), b.errors.end());
-    s.CheckPlacements(t->file, errors);
+    for (auto& e : CheckTemplate(*t)) errors.push_back(std::move(e));
   }
   for (auto& name : SceneNames()) {
     Scratch s;
@@ -374,6 +367,20 @@ std::vector<std::string> ValidateAll() {
     if (r.found) s.RunSceneChecks(RelativeName(SceneFile(name)), errors);
   }
   return Dedupe(std::move(errors));
+}
+
+std::vector<std::string> CheckTemplate(const Template& t, const std::function<void(Object& root)>& inspect) {
+  Scratch s;
+  content_detail::Builder b(s.world, true);
+  Object* root = nullptr;
+  {
+    World::BuildScope scope(s.world);
+    root = b.BuildTemplate(t, &s.holder->transform());
+  }
+  std::vector<std::string> errors = std::move(b.errors);
+  s.CheckPlacements(t.file, errors);
+  if (root && inspect) inspect(*root);
+  return errors;
 }
 
 void AddSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
@@ -440,6 +447,8 @@ void Template::Register(std::shared_ptr<Template> t) {
   std::string name = t->name;
   content::TemplateCache()[name] = content::CachedTemplate{std::move(t), {}};
 }
+
+void Template::Unregister(const std::string& name) { content::TemplateCache().erase(name); }
 
 BuildResult InstantiateChecked(const Template& t, Transform* parent, std::optional<Vec2> position) {
   BuildResult r;

@@ -13,6 +13,7 @@
 namespace eng {
 class Object;
 class World;
+struct Template;
 }
 
 namespace eng::content {
@@ -58,6 +59,12 @@ std::vector<std::string> CheckScene(const std::string& name);
 // Checks every file under the root: templates and scenes are built into a
 // scratch world without waking any component. Returns every error.
 std::vector<std::string> ValidateAll();
+
+// The validator's checks of one template: built into a scratch world
+// without waking any component, then each component's word on where it
+// stands. Empty when it would load cleanly. `inspect` sees the built copy
+// (never woken) before the scratch world goes.
+std::vector<std::string> CheckTemplate(const Template& t, const std::function<void(Object& root)>& inspect = {});
 
 // A whole-scene rule of a game module (unique ids across a scene, say),
 // run by ValidateAll and CheckScene over each built scene. `roots` are the

@@ -40,6 +40,10 @@ void Builder::Error(const std::string& what) { errors.push_back(Where() + what);
 
 int Builder::LayerByName(const std::string& name) { return World::LayerByName(name); }
 
+bool Builder::MapAssetName(const char* kind, std::string& name) {
+  return assets_ ? assets_->Map(kind, name, *this) : true;
+}
+
 void Builder::ResolveObject(const std::string& path, std::function<void(Object*)> assign) {
   Pending p;
   p.scope = scope_;
@@ -141,9 +145,11 @@ Object* Builder::BuildTemplate(const Template& t, Transform* parent) {
   std::string savedFile = file;
   auto savedPath = std::move(path);
   auto savedScope = scope_;
+  auto savedAssets = assets_;
   size_t firstPending = pending_.size();
 
   file = t.file;
+  assets_ = t.assets;
   path = {"root"};
   scope_ = std::make_shared<Scope>();
   templateStack_.push_back(t.name);
@@ -159,6 +165,7 @@ Object* Builder::BuildTemplate(const Template& t, Transform* parent) {
   file = std::move(savedFile);
   path = std::move(savedPath);
   scope_ = std::move(savedScope);
+  assets_ = std::move(savedAssets);
   return o;
 }
 
@@ -240,6 +247,10 @@ Object* Builder::BuildInstance(const Json& j, Transform* parent) {
     return nullptr;
   }
   std::string name = tn.get<std::string>();
+  PushPath(".template");
+  bool allowed = MapAssetName(Template::AssetKind(), name);
+  PopPath();
+  if (!allowed) return nullptr;
   std::vector<std::string> fileErrors;
   auto t = FindTemplate(name, &fileErrors);
   if (!t) {

@@ -29,6 +29,7 @@ class Builder : public LoadContext {
   void ResolveObject(const std::string& path, std::function<void(Object*)> assign) override;
   void ResolveComponent(const std::string& path, const TypeInfo& type, std::function<void(Component*)> assign) override;
   int LayerByName(const std::string& name) override;
+  bool MapAssetName(const char* kind, std::string& name) override;
 
   // A whole template, its references resolved; null when nothing could be built.
   Object* BuildTemplate(const Template& t, Transform* parent);
@@ -63,6 +64,7 @@ class Builder : public LoadContext {
   World& world_;
   bool validating_;
   std::shared_ptr<Scope> scope_;
+  std::shared_ptr<const AssetScope> assets_;  // of the template being read
   std::vector<std::string> templateStack_;
   std::vector<Pending> pending_;
 };

@@ -11,10 +11,24 @@
 
 namespace eng {
 
+class LoadContext;
+
+// Where the names of a template's assets are read when the template comes
+// from outside the content folder: a name it writes may mean a file of its
+// own folder. Instances of other templates inside it read theirs as usual.
+class AssetScope {
+ public:
+  virtual ~AssetScope() = default;
+  // Turns `name` (an asset of `kind`) into the name to look up; false, after
+  // ctx.Error, when the name is refused.
+  virtual bool Map(const char* kind, std::string& name, LoadContext& ctx) const = 0;
+};
+
 struct Template {
   std::string name;
   std::string file;  // relative to the content root, for messages
   Json root;
+  std::shared_ptr<const AssetScope> assets;  // null: names are the content folder's
 
   // By name among content/templates/**/<Name>.json; each file is parsed once
   // and kept. Null (with the reason logged) when missing or unreadable.
@@ -27,6 +41,8 @@ struct Template {
   // Makes a template findable by name without a file (tests, generated
   // content); replaces any cached one of the same name until the root changes.
   static void Register(std::shared_ptr<Template> t);
+  // Forgets a registered template (one whose checks failed after registering).
+  static void Unregister(const std::string& name);
 };
 
 struct BuildResult {

@@ -61,6 +61,14 @@ class LoadContext {
                                 std::function<void(Component*)> assign) = 0;
   // Layer names come from the project's layer table.
   virtual int LayerByName(const std::string& name) = 0;
+  // An asset name as the file wrote it, turned into the name to look up
+  // (files from outside the content folder name their own assets locally).
+  // False when the name is refused; the context has then said why.
+  virtual bool MapAssetName(const char* kind, std::string& name) {
+    (void)kind;
+    (void)name;
+    return true;
+  }
   void PushPath(const std::string& p) { path.push_back(p); }
   void PopPath() { path.pop_back(); }
   std::string PathString() const;

@@ -229,7 +229,9 @@ struct FieldTraits<std::shared_ptr<T>> {
   static void Load(std::shared_ptr<T>& v, const Json& j, LoadContext& ctx) {
     if (j.is_null()) { v.reset(); return; }
     if (!j.is_string()) { ctx.Error("expected an asset name or null"); return; }
-    auto found = T::Find(j.get<std::string>());
+    std::string name = j.get<std::string>();
+    if (!ctx.MapAssetName(T::AssetKind(), name)) return;
+    auto found = T::Find(name);
     if (!found) { ctx.Error(std::string("no ") + T::AssetKind() + " named \"" + j.get<std::string>() + "\""); return; }
     v = std::move(found);
   }

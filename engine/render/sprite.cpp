@@ -89,27 +89,51 @@ std::shared_ptr<Sprite> Sprite::FromSvg(const std::string& name, const std::stri
   return s;
 }
 
-std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
-  std::lock_guard lock(CacheMutex());
-  auto& cache = Cache();
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::string path = ContentDir() + "/sprites/" + name + ".svg";
-  std::string text, err;
-  // A sprite is a few kilobytes; a megabyte is already a mistake.
+namespace {
+
+enum class Loaded { Ok, Missing, Failed };
+
+// Reads and caches one SVG; the caller holds the cache's lock.
+Loaded LoadLocked(const std::string& name, const std::string& path, std::shared_ptr<Sprite>& out, std::string& err) {
+  std::string text;
   ReadLimits limits;
-  limits.maxBytes = 1u << 20;
+  limits.maxBytes = Sprite::kMaxSvgBytes;
   switch (ReadFileBounded(path, text, err, limits)) {
-    case ReadResult::Missing: return nullptr;  // callers report a missing name in their own words
-    case ReadResult::Failed: Log::Error(err); return nullptr;
+    case ReadResult::Missing: return Loaded::Missing;
+    case ReadResult::Failed: return Loaded::Failed;
     case ReadResult::Ok: break;
   }
-  auto s = FromSvg(name, text, &err);
+  auto s = Sprite::FromSvg(name, text, &err);
   if (!s) {
-    Log::Error(path + ": " + err);
-    return nullptr;
+    err = path + ": " + err;
+    return Loaded::Failed;
   }
   s->file = path;
-  cache[name] = s;
+  Cache()[name] = s;
+  out = std::move(s);
+  return Loaded::Ok;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
+  std::lock_guard lock(CacheMutex());
+  if (auto it = Cache().find(name); it != Cache().end()) return it->second;
+  std::shared_ptr<Sprite> s;
+  std::string err;
+  switch (LoadLocked(name, ContentDir() + "/sprites/" + name + ".svg", s, err)) {
+    case Loaded::Missing: return nullptr;  // callers report a missing name in their own words
+    case Loaded::Failed: Log::Error(err); return nullptr;
+    case Loaded::Ok: break;
+  }
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& name, const std::string& path, std::string& error) {
+  std::lock_guard lock(CacheMutex());
+  if (auto it = Cache().find(name); it != Cache().end()) return it->second;
+  std::shared_ptr<Sprite> s;
+  if (LoadLocked(name, path, s, error) == Loaded::Missing) error = path + ": no such file";
   return s;
 }
 

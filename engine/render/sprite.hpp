@@ -4,6 +4,7 @@
 // world unit square. Optional attributes on the root <svg> element:
 //   data-pivot="0.5 0.1"      normalised pivot (default centre)
 //   data-border="8 8 8 8"     left bottom right top, viewBox pixels (sliced UI images)
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,12 @@ struct Sprite {
 
   // content/sprites/<name>.svg, loaded once and shared; null (with a log line) when missing or unreadable.
   static std::shared_ptr<Sprite> Find(const std::string& name);
+  // The SVG file at `path`, read within kMaxSvgBytes and cached as `name`
+  // (sprites from outside the content folder); a cached `name` is returned
+  // as it is. Null with the reason in `error` (which starts with `path`).
+  static std::shared_ptr<Sprite> Load(const std::string& name, const std::string& path, std::string& error);
+  // A sprite is a few kilobytes; a megabyte is already a mistake.
+  static constexpr size_t kMaxSvgBytes = 1u << 20;
   // A sprite from SVG text, for code-made shapes and tests; not cached under its name.
   static std::shared_ptr<Sprite> FromSvg(const std::string& name, const std::string& svgText, std::string* error = nullptr);
   static const char* AssetKind() { return "sprite"; }

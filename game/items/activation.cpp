@@ -7,6 +7,7 @@ namespace game {
 
 RB_TYPE(Activation)
 RB_TYPE(ActivateWalking)
+RB_TYPE(ActivateEvent)
 
 void ActivateWalking::Activate() {
   eng::Object* character = gameObject().parentObject();

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the activate tool can switch derives from Activation. The tool
 // looks for one on the tapped collider's own object and calls Activate().
+#include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 
 namespace game {
@@ -20,6 +21,16 @@ class ActivateWalking : public Activation {
  public:
   static void Describe(eng::TypeInfo&) {}
   void Activate() override;
+};
+
+// What an item made of data alone does when activated: whatever its
+// bindings say (play a sound, puff some particles, switch a child on).
+class ActivateEvent : public Activation {
+  RB_COMPONENT(ActivateEvent, Activation)
+ public:
+  eng::VoidEvent onActivate;
+  static void Describe(eng::TypeInfo& t) { t.field("onActivate", &ActivateEvent::onActivate); }
+  void Activate() override { onActivate.Invoke(); }
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@ void RegisterTypes() {
   eng::RegisterTypes<
       game::Activation,
       game::ActivateWalking,
+      game::ActivateEvent,
       game::Weapon,
       game::TNT,
       game::TNTBoom,

@@ -17,6 +17,7 @@
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mode.hpp"
+#include "game/sandbox/mods.hpp"
 #include "game/sandbox/move_block.hpp"
 #include "game/sandbox/parallax.hpp"
 #include "game/sandbox/pinch_zoom.hpp"
@@ -69,7 +70,8 @@ void RegisterTypes() {
       game::WorldBounds,
       game::CameraLockLook,
       game::ActiveTabLook,
-      game::HoverLabel>();
+      game::HoverLabel,
+      game::ModsPage>();
 }
 
 }  // namespace game::sandbox
