@@ -57,7 +57,7 @@ bool ApplyScriptStart(AppOptions& o, const InputScript& s, bool window) {
       o.services.emplace_back(name, mode);
   if (s.hasFiles) {
     std::string folder, error;
-    if (!PrepareReplayFolder(o.dataDir.empty() ? UserData::Resolve() : o.dataDir, s.files, folder, error)) {
+    if (!PrepareReplayFolder(o.dataDir.empty() ? UserData::Resolve() : o.dataDir, {s.files, s.mods}, folder, error)) {
       Log::Error("replay: " + error);
       return false;
     }
@@ -163,7 +163,7 @@ bool PrepareWindowedRun(AppOptions& options) {
     };
   }
   // --record: the data folder as this launch finds it, before the game touches it.
-  std::vector<std::pair<std::string, Json>> launchFiles;
+  DataSnapshot launchFiles;
   if (!options.recordPath.empty())
     launchFiles = SnapshotDataFiles(options.dataDir.empty() ? UserData::Resolve() : options.dataDir);
   options.session = [session, player, launchFiles, canRecord, first = true, announced = false, o = options](

@@ -1,7 +1,9 @@
 #include "app/runner/input_script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "engine/camera/camera.hpp"
@@ -88,6 +90,28 @@ bool RecordedFileName(const std::string& name) {
   return std::any_of(std::begin(kRecordedFiles), std::end(kRecordedFiles), [&](const char* n) { return name == n; });
 }
 
+}  // namespace
+
+bool RecordableModPath(const std::string& path) {
+  auto ends = [&](const char* x) { return path.size() > std::strlen(x) && path.compare(path.size() - std::strlen(x), std::string::npos, x) == 0; };
+  if (path.size() > 512 || !(ends(".json") || ends(".svg"))) return false;
+  int parts = 0;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(" ._-", c)) return false;
+    ++parts;
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  return parts >= 2 && parts <= 5;
+}
+
+namespace {
+
 // The start of a recording: everything but "events".
 bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
   auto bad = [&](const std::string& field, const std::string& what) {
@@ -96,7 +120,7 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
   };
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
-    static const char* known[] = {"scene", "seed", "screen", "frames", "services", "files", "events"};
+    static const char* known[] = {"scene", "seed", "screen", "frames", "services", "files", "mods", "events"};
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
       return bad(key, "unknown field");
   }
@@ -129,6 +153,16 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
     for (const auto& item : j["services"].items()) {
       if (!item.value().is_string()) return bad("services", "\"" + item.key() + "\": expected a mode such as \"nofill\"");
       out.services.emplace_back(item.key(), item.value().get<std::string>());
+    }
+  }
+  if (j.contains("mods")) {
+    if (!j["mods"].is_object()) return bad("mods", "expected an object of a mod's file path to its text");
+    for (const auto& item : j["mods"].items()) {
+      // Paths that stay below mods/: a recording must not write anywhere else.
+      if (!RecordableModPath(item.key()))
+        return bad("mods", "\"" + item.key() + "\" is not a mod's template or sprite (<mod>/<name>.json or .svg, plain names)");
+      if (!item.value().is_string()) return bad("mods", "\"" + item.key() + "\": expected the file's text");
+      out.mods.emplace_back(item.key(), item.value().get<std::string>());
     }
   }
   if (j.contains("files")) {

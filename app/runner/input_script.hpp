@@ -24,7 +24,9 @@
 //    "events": [{"frame": 3, "type": "pointer_down", "screen": [640, 360]}, ...]}
 //
 // "files" are the data folder's files the session started with (only the
-// names in kRecordedFiles); the replay plays in a copy of them.
+// names in kRecordedFiles), "mods" the files of its mods/ folder by their
+// path below it ("duck/RubberDuck.json": "<text>"; templates and sprites
+// only, plain names); the replay plays in a copy of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +64,9 @@ struct ScriptEvent {
 // The data-folder files a recording carries: the progress, the settings and
 // the remote configuration's local override, which all steer the game.
 inline constexpr const char* kRecordedFiles[] = {"data.json", "prefs.json", "remote_config.json"};
+// A path below mods/ a recording may carry: 2 to 5 plain names ("duck/art/duck.svg",
+// letters, digits, " ._-", none "." or ".."), ending in .json or .svg.
+bool RecordableModPath(const std::string& path);
 
 struct InputScript {
   std::vector<ScriptEvent> events;  // in file order; due order is stable within a frame
@@ -73,6 +78,8 @@ struct InputScript {
   std::vector<std::pair<std::string, Json>> files;
   bool hasFiles = false;  // "files" was given (even empty: a fresh data folder)
   std::vector<std::pair<std::string, std::string>> services;  // --service NAME=MODE of the session
+  // The data folder's mods as the session had them: "<mod>/<path>" to the file's text.
+  std::vector<std::pair<std::string, std::string>> mods;
 
   // Errors name the event index and field: `event 3: "key": unknown key "Qq"`
   // `badEvent` gets the index of the event at fault (-1 for the header).

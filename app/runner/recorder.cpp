@@ -1,5 +1,6 @@
 #include "app/runner/recorder.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -80,8 +81,7 @@ SessionRecorder::~SessionRecorder() {
   if (world_) Stop();
 }
 
-void SessionRecorder::Start(World& world, const std::string& scene, uint64_t seed,
-                            std::vector<std::pair<std::string, Json>> files,
+void SessionRecorder::Start(World& world, const std::string& scene, uint64_t seed, DataSnapshot data,
                             std::vector<std::pair<std::string, std::string>> services) {
   if (world_) Stop();
   world_ = &world;
@@ -99,8 +99,13 @@ void SessionRecorder::Start(World& world, const std::string& scene, uint64_t see
     header_["services"] = std::move(s);
   }
   Json f = Json::object();
-  for (auto& [name, contents] : files) f[name] = std::move(contents);
+  for (auto& [name, contents] : data.files) f[name] = std::move(contents);
   header_["files"] = std::move(f);
+  if (!data.mods.empty()) {
+    Json m = Json::object();
+    for (auto& [path, text] : data.mods) m[path] = std::move(text);
+    header_["mods"] = std::move(m);
+  }
   world.AddSystem(this);
   last_ = nullptr;
   bytes_ = Dump(header_).size();
@@ -159,17 +164,57 @@ std::string SessionRecorder::Stop() {
   return text;
 }
 
-std::vector<std::pair<std::string, Json>> SnapshotDataFiles(const std::string& folder) {
-  std::vector<std::pair<std::string, Json>> out;
+namespace {
+
+// The mods' templates and sprites, by their path below mods/. A recording is
+// read within the bounds of every file, so the mods may fill half of it.
+std::vector<std::pair<std::string, std::string>> SnapshotMods(const std::string& modsFolder) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(modsFolder, ec);
+  if (ec || !fs::is_directory(root, ec)) return out;
+  const size_t budget = ReadLimits{}.maxBytes / 2;
+  size_t bytes = 0;
+  // Links to folders are not followed, and a linked file outside the mods folder is not read: a
+  // recording goes into bug reports, and nothing else of the machine belongs there.
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it.depth() > 4) it.disable_recursion_pending();
+    if (!it->is_regular_file(ec)) continue;
+    std::string relative = fs::relative(it->path(), root, ec).generic_string();
+    fs::path real = fs::weakly_canonical(it->path(), ec);
+    auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (ec || end != root.end() || !RecordableModPath(relative)) continue;
+    std::string text, error;
+    if (ReadFileBounded(it->path().string(), text, error) != ReadResult::Ok) {
+      Log::Warning("recording: mods/" + relative + " left out: " + error);
+      continue;
+    }
+    bytes += text.size() + relative.size();
+    if (bytes > budget || out.size() >= 4096) {
+      Log::Warning("recording: the mods are past " + ByteSize(budget) + " and are left out; a replay will lack them");
+      return {};
+    }
+    out.emplace_back(std::move(relative), std::move(text));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+DataSnapshot SnapshotDataFiles(const std::string& folder) {
+  DataSnapshot out;
   for (const char* name : kRecordedFiles) {
     Json j;
     std::string error;
     switch (ReadJsonFileBounded(folder + "/" + name, j, error)) {
       case ReadResult::Missing: break;
       case ReadResult::Failed: Log::Warning("recording: " + std::string(name) + " left out: " + error); break;
-      case ReadResult::Ok: out.emplace_back(name, std::move(j)); break;
+      case ReadResult::Ok: out.files.emplace_back(name, std::move(j)); break;
     }
   }
+  out.mods = SnapshotMods(folder + "/mods");
   return out;
 }
 
@@ -207,8 +252,8 @@ std::string NewRecordingPath() {
   return path;
 }
 
-bool PrepareReplayFolder(const std::string& dataDir, const std::vector<std::pair<std::string, Json>>& files,
-                         std::string& folder, std::string& error) {
+bool PrepareReplayFolder(const std::string& dataDir, const DataSnapshot& data, std::string& folder, std::string& error) {
+  const auto& files = data.files;
   folder = dataDir + "/recordings/replay";
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -225,6 +270,14 @@ bool PrepareReplayFolder(const std::string& dataDir, const std::vector<std::pair
     }
     if (!WriteFileAtomically(path, it->second.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error))
       return false;
+  }
+  // This folder is the replay's own: the mods of an earlier replay go.
+  fs::remove_all(folder + "/mods", ec);
+  for (auto& [relative, text] : data.mods) {
+    if (!RecordableModPath(relative)) continue;  // the reader refuses these; a caller's slip must not write elsewhere
+    fs::path path = fs::path(folder) / "mods" / relative;
+    fs::create_directories(path.parent_path(), ec);
+    if (!WriteFileAtomically(path.string(), text, error)) return false;
   }
   return true;
 }

@@ -18,6 +18,13 @@
 
 namespace eng {
 
+// What a session starts from in the data folder: the files of kRecordedFiles
+// and the mods' templates and sprites ("<mod>/<path>" to text).
+struct DataSnapshot {
+  std::vector<std::pair<std::string, Json>> files;
+  std::vector<std::pair<std::string, std::string>> mods;
+};
+
 class SessionRecorder : public System {
  public:
   SessionRecorder() = default;
@@ -26,8 +33,8 @@ class SessionRecorder : public System {
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
   // From the next frame on, which must be the first frame of `scene` loaded
-  // with `seed`. `files` are the data folder's files the session began with.
-  void Start(World& world, const std::string& scene, uint64_t seed, std::vector<std::pair<std::string, Json>> files,
+  // with `seed`. `data` is what the data folder held when the session began.
+  void Start(World& world, const std::string& scene, uint64_t seed, DataSnapshot data,
              std::vector<std::pair<std::string, std::string>> services);
   // Ends the recording and returns its text (see input_script.hpp).
   std::string Stop();
@@ -50,9 +57,10 @@ class SessionRecorder : public System {
   int width_ = 0, height_ = 0;
 };
 
-// The files of kRecordedFiles in `folder`, as they are on disk now. A file
-// that does not read is left out, logged.
-std::vector<std::pair<std::string, Json>> SnapshotDataFiles(const std::string& folder);
+// The data folder `folder` as it is on disk now. A file that does not read is
+// left out, logged; so are the mods when they are past what a recording can
+// carry, and any file of theirs a link takes outside the mods folder.
+DataSnapshot SnapshotDataFiles(const std::string& folder);
 
 // Restarts the current scene as a fresh run would start it: input and clock
 // back to zero, the generator seeded with `seed`, the class-wide services
@@ -64,10 +72,9 @@ bool RestartSession(World& world, uint64_t seed);
 std::string NewRecordingPath();
 
 // The folder a replay plays in: "recordings/replay" inside `dataDir`, filled
-// with the recording's files (others of kRecordedFiles removed), so a replay
-// never touches the player's own progress. False (with the reason) when the
-// folder could not be prepared.
-bool PrepareReplayFolder(const std::string& dataDir, const std::vector<std::pair<std::string, Json>>& files,
-                         std::string& folder, std::string& error);
+// with the recording's files and mods (others of kRecordedFiles, and any mods
+// there before, removed), so a replay never touches the player's own
+// progress. False (with the reason) when the folder could not be prepared.
+bool PrepareReplayFolder(const std::string& dataDir, const DataSnapshot& data, std::string& folder, std::string& error);
 
 }  // namespace eng

@@ -112,6 +112,9 @@ std::string FirstDifference(const Json& a, const Json& b, const std::string& at 
 }
 
 TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState) {
+  // A mod adds a page to the item bar: a replay without it would lay the bar out otherwise.
+  fs::create_directories(dir / "data" / "mods");
+  fs::copy(fs::path(RAGBOX_SOURCE_DIR) / "examples/mods/rubber_duck", dir / "data" / "mods" / "rubber_duck");
   AppOptions o;
   o.dataDir = (dir / "data").string();
   o.seed = 7;
@@ -164,6 +167,7 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   EXPECT_NE(rec["seed"], 7) << "a fresh seed";
   EXPECT_EQ(rec["frames"], live["frame"]);
   EXPECT_GE(rec["events"].size(), 10u);
+  EXPECT_TRUE(rec["mods"].contains("rubber_duck/RubberDuck.json"));
   EXPECT_EQ(rec["screen"], Json::array({1280, 720}));
   EXPECT_EQ(live["screen"], Json::array({1100, 650}));
 
@@ -182,6 +186,8 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
         if (c["type"] == "Text") c["fields"]["text"] = "Record";
   EXPECT_EQ(FirstDifference(live, replay), "");
   EXPECT_FALSE(fs::exists(dir / "other" / "data.json")) << "the replay plays in a copy of the recorded data";
+  EXPECT_TRUE(fs::exists(dir / "other" / "recordings/replay/mods/rubber_duck/RubberDuck.json"));
+  ASSERT_NE(world.FindByPath("Canvas/ItemBar/Tabs/tab_mods"), nullptr) << "the mod's page was there to compare";
 }
 
 // Every file is read within bounds; a recording stops before it would pass them.
@@ -191,7 +197,7 @@ TEST_F(RecordTest, ARecordingStopsWhileAReplayCanStillReadIt) {
   Json big = Json::object();
   for (int i = 0; i < 249000; ++i) big["k" + std::to_string(i)] = i;
   SessionRecorder rec;
-  rec.Start(w, "Game", 3, {{"data.json", big}}, {});
+  rec.Start(w, "Game", 3, {{{"data.json", big}}, {}}, {});
   int frames = 0;
   for (; !rec.full() && frames < 5000; ++frames) {
     in.KeyDown(KeyCode::Q);
@@ -220,6 +226,7 @@ TEST_F(RecordTest, BrokenRecordingsNameTheFileTheEventAndItsLine) {
        "rec.json: event 1: \"key\": unknown key \"Qq\" (line 3)"},
       {"{\"files\": {\"../prefs.json\": {}}, \"events\": []}", "rec.json: \"files\": \"../prefs.json\" is not a file"},
       {"{\"seed\": -3, \"events\": []}", "rec.json: \"seed\": expected a whole number"},
+      {"{\"mods\": {\"duck/../../x.json\": \"{}\"}, \"events\": []}", "rec.json: \"mods\": \"duck/../../x.json\" is not"},
       {"{\"screen\": [0, 720], \"events\": []}", "rec.json: \"screen\": expected [width, height]"},
       {"{\"events\": [{\"frame\": 2, \"type\": \"resize\", \"size\": [1e9, 3]}]}", "rec.json: event 0: \"size\":"},
       {"{\"events\": [{\"frame\": 1,", "malformed JSON"},
