@@ -17,6 +17,16 @@ namespace platform {
 // and an 8192x8192 frame is already 256 MiB of pixels.
 inline constexpr int kMaxScreenSide = 8192;
 
+// What the runner's session hook asks of one drawn frame.
+struct SessionFrame {
+  // Run the world in whole `scriptFrameSeconds` frames kept to the clock, as
+  // under a script, so that input lands on the same fixed steps in a replay.
+  bool paced = false;
+  // False while a replay plays: the player's own input would change it.
+  bool playerInput = true;
+  std::string note;  // a short note for the screen
+};
+
 // What a front end needs to start: the first scene, the seed, the window.
 // The command line (app/runner/options.hpp) extends it.
 struct LaunchOptions {
@@ -34,11 +44,8 @@ struct LaunchOptions {
   std::function<void(eng::World&, int frame)> script;
   float scriptFrameSeconds = 0.02f;
   // Called once per drawn frame, before its events are read: the runner
-  // starts and stops recordings there (a start restarts the scene). Returns
-  // true while the world must run in whole `scriptFrameSeconds` frames kept
-  // to the clock, as it does under a script, so that input lands on the same
-  // fixed steps in a replay; may leave a short note for the screen.
-  std::function<bool(eng::World&, std::string& note)> session;
+  // starts and stops recordings there (a start restarts the scene).
+  std::function<SessionFrame(eng::World&)> session;
   // After this many frames (0: no limit) the desktop closes and the browser
   // keeps showing the last one.
   int frameLimit = 0;

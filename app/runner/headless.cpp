@@ -52,9 +52,9 @@ bool ApplyScriptStart(AppOptions& o, const InputScript& s, bool window) {
     o.sizeGiven = true;
   }
   if (s.frames && !o.frames && !o.seconds && !window) o.frames = *s.frames;
-  for (auto& [name, mode] : s.services)
-    if (std::none_of(o.services.begin(), o.services.end(), [&](auto& given) { return given.first == name; }))
-      o.services.emplace_back(name, mode);
+  for (auto& service : s.services)  // not a structured binding: clang 14 cannot capture one
+    if (std::none_of(o.services.begin(), o.services.end(), [&](auto& given) { return given.first == service.first; }))
+      o.services.push_back(service);
   if (s.hasFiles) {
     std::string folder, error;
     if (!PrepareReplayFolder(o.dataDir.empty() ? UserData::Resolve() : o.dataDir, {s.files, s.mods}, folder, error)) {
@@ -167,9 +167,12 @@ bool PrepareWindowedRun(AppOptions& options) {
   if (!options.recordPath.empty())
     launchFiles = SnapshotDataFiles(options.dataDir.empty() ? UserData::Resolve() : options.dataDir);
   options.session = [session, player, launchFiles, canRecord, first = true, announced = false, o = options](
-                        World& w, std::string& note) mutable -> bool {
+                        World& w) mutable {
+    platform::SessionFrame frame;
+    std::string& note = frame.note;
     if (first) {
       first = false;
+      if (player) note = "Replay: your input waits for its last event";
       if (!o.recordPath.empty()) {
         session->path = o.recordPath;
         session->recorder.Start(w, w.sceneName(), o.seed, std::move(launchFiles), o.services);
@@ -205,9 +208,11 @@ bool PrepareWindowedRun(AppOptions& options) {
     if (player && player->Finished() && !announced) {
       announced = true;
       Log::Info("replay: the last recorded event is played");
-      note = "Replay: last event played";
+      note = "Replay: last event played; over to you";
     }
-    return session->recorder.active() || player != nullptr;
+    frame.paced = session->recorder.active() || player != nullptr;
+    frame.playerInput = !player || player->Finished();
+    return frame;
   };
   return true;
 }

@@ -336,6 +336,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     double toastUntil = 0;
     double last = Seconds();
     FramePacer pacer;
+    eng::InputSystem ignoredInput;
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
@@ -421,15 +422,18 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       // Scripted, replayed and recorded runs step the world in whole fixed
       // frames kept to the clock: the same input then lands on the same
       // steps in every run, whatever this machine's frame rate.
-      bool paced = static_cast<bool>(options.script);
+      SessionFrame session;
+      session.paced = static_cast<bool>(options.script);
       if (options.session) {
-        std::string note;
-        paced = options.session(world, note) || paced;
-        if (!note.empty()) {
-          toast = note;
+        session = options.session(world);
+        if (!session.note.empty()) {
+          toast = session.note;
           toastUntil = Seconds() + 3.0;
         }
       }
+      const bool paced = session.paced;
+      // While a replay plays, the player's own input goes nowhere.
+      eng::InputSystem& in = session.playerInput ? input : ignoredInput;
       double now = Seconds();
       float dt = static_cast<float>(now - last);
       const float realDt = dt;
@@ -455,7 +459,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
               case SDL_WINDOWEVENT_FOCUS_GAINED: world.screen.focused = true; world.SendApplicationFocus(true); break;
               case SDL_WINDOWEVENT_FOCUS_LOST:
                 world.screen.focused = false;
-                input.ReleaseAll();
+                in.ReleaseAll();
                 world.SendApplicationFocus(false);
                 break;
               case SDL_WINDOWEVENT_MINIMIZED: minimised = true; world.SendApplicationPause(true); break;
@@ -492,18 +496,18 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
               break;
             }
             if (e.key.repeat) break;
-            if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyDown(kc);
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) in.KeyDown(kc);
             break;
           }
           case SDL_KEYUP: {
             // The front end's own keys never reach the game, nor a recording.
             SDL_Keycode k = e.key.keysym.sym;
             if (k == SDLK_F3 || k == SDLK_F9 || k == SDLK_F11 || k == SDLK_F12) break;
-            if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyUp(kc);
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) in.KeyUp(kc);
             break;
           }
           case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP: {
@@ -511,15 +515,15 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             int b = MouseButton(e.button.button);
             if (b < 0) break;
             auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) input.PointerDown(p, b);
-            else input.PointerUp(p, b);
+            if (e.type == SDL_MOUSEBUTTONDOWN) in.PointerDown(p, b);
+            else in.PointerUp(p, b);
             pointerEdge = true;
             break;
           }
           case SDL_MOUSEWHEEL: {
             float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) { dx = -dx; dy = -dy; }
-            input.Wheel({dx, dy});
+            in.Wheel({dx, dy});
             break;
           }
           case SDL_FINGERDOWN:
@@ -528,9 +532,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             // Touch coordinates are normalised to the window.
             eng::Vec2 p{e.tfinger.x * pw, (1 - e.tfinger.y) * ph};
             int id = static_cast<int>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) input.TouchBegin(id, p);
-            else if (e.type == SDL_FINGERMOTION) input.TouchMove(id, p);
-            else input.TouchEnd(id, p);
+            if (e.type == SDL_FINGERDOWN) in.TouchBegin(id, p);
+            else if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
+            else in.TouchEnd(id, p);
             pointerEdge = e.type != SDL_FINGERMOTION;
             break;
           }

@@ -66,7 +66,9 @@ struct FrontEnd {
     static const double kTicks[] = {0.007, 0.016, 0.033, 0.011, 0.024, 0.05, 0.017};
     double real = kTicks[tick++ % std::size(kTicks)];
     if (events) pending.push_back(std::move(events));
-    bool paced = options.session(world, note);
+    platform::SessionFrame frame = options.session(world);
+    if (!frame.note.empty()) note = frame.note;
+    bool paced = frame.paced;
     int steps = paced ? pacer.Steps(real, options.scriptFrameSeconds) : 1;
     if (steps > 0) {
       for (auto& e : pending) e(*InputSystem::Of(world));
@@ -152,7 +154,7 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   fe.Run(100);  // the fuse burns a second, then the blast
   EXPECT_EQ(world.FindFirst<game::TNT>(), nullptr) << "blown up";
   RecordingSwitch::Toggle();
-  o.session(world, fe.note);  // the drawn frame's hook, before its steps
+  fe.note = o.session(world).note;  // the drawn frame's hook, before its steps
   ASSERT_FALSE(RecordingSwitch::recording());
   Json live = Json::parse(DumpState(world).dump());  // as a dump file would read
 
