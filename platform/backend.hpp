@@ -51,11 +51,18 @@ struct LaunchOptions {
   int frameLimit = 0;
 };
 
-// Paced runs turn clock time into whole fixed frames: how many to run now.
-// A stall of more than a quarter second slows the run rather than racing after it.
+// Paced runs turn clock time into whole fixed frames: how many world frames
+// to run in this drawn frame (an unpaced frame runs one, of its own length).
+// The first paced frame runs one at once, so the scene never waits a drawn
+// frame to start; a stall of more than a quarter second slows the run rather
+// than racing after it.
 struct FramePacer {
-  double behind = 0;  // clock time not yet stepped
-  int Steps(double realSeconds, float frameSeconds) {
+  double behind = -1;  // clock time not yet stepped; below 0: not pacing yet
+  int Steps(bool paced, double realSeconds, float frameSeconds) {
+    if (!paced || behind < 0) {
+      behind = paced ? 0 : -1;
+      return 1;
+    }
     behind = std::min(behind + std::max(0.0, realSeconds), 0.25);
     int n = static_cast<int>(behind / frameSeconds);
     behind -= n * static_cast<double>(frameSeconds);

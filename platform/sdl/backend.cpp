@@ -438,13 +438,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       float dt = static_cast<float>(now - last);
       const float realDt = dt;
       last = now;
-      int steps = 1;
-      if (paced) {
-        steps = pacer.Steps(realDt, options.scriptFrameSeconds);
-        dt = options.scriptFrameSeconds;
-      } else {
-        pacer.behind = 0;
-      }
+      int steps = pacer.Steps(paced, realDt, options.scriptFrameSeconds);
+      if (paced) dt = options.scriptFrameSeconds;
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
       // for the next frame, so the frame of the press sees the pointer where

@@ -69,7 +69,7 @@ struct FrontEnd {
     platform::SessionFrame frame = options.session(world);
     if (!frame.note.empty()) note = frame.note;
     bool paced = frame.paced;
-    int steps = paced ? pacer.Steps(real, options.scriptFrameSeconds) : 1;
+    int steps = pacer.Steps(paced, real, options.scriptFrameSeconds);
     if (steps > 0) {
       for (auto& e : pending) e(*InputSystem::Of(world));
       pending.clear();
