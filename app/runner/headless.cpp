@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -84,7 +83,9 @@ struct WindowSession {
   void Finish(std::string& note) {
     int frames = recorder.frames();
     std::string text = recorder.Stop(), error;
-    std::string name = std::filesystem::path(path).filename().string();
+    // Short enough for the screen: below the data folder, or as given (--record).
+    std::string name = path;
+    if (std::string data = UserData::Folder() + "/"; name.rfind(data, 0) == 0) name = name.substr(data.size());
     if (WriteFileAtomically(path, text, error)) {
       Log::Info("recording saved to " + path + " (" + std::to_string(frames) + " frames)");
       note = "Recording saved: " + name;

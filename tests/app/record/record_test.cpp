@@ -162,7 +162,7 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   for (auto& e : fs::directory_iterator(dir / "data" / "recordings"))
     if (e.path().extension() == ".json") recordings.push_back(e.path());
   ASSERT_EQ(recordings.size(), 1u);
-  EXPECT_EQ(fe.note, "Recording saved: " + recordings[0].filename().string());
+  EXPECT_EQ(fe.note, "Recording saved: recordings/" + recordings[0].filename().string());
   EXPECT_TRUE(Log::Contains("recording saved to " + recordings[0].string()));
   Json rec = Read(recordings[0]);
   EXPECT_EQ(rec["scene"], "Game");
