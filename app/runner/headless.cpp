@@ -51,6 +51,7 @@ bool ApplyScriptStart(AppOptions& o, const InputScript& s, bool window) {
     o.sizeGiven = true;
   }
   if (s.frames && !o.frames && !o.seconds && !window) o.frames = *s.frames;
+  if (s.language) Device::SetSystemLanguage(*s.language);
   for (auto& service : s.services)  // not a structured binding: clang 14 cannot capture one
     if (std::none_of(o.services.begin(), o.services.end(), [&](auto& given) { return given.first == service.first; }))
       o.services.push_back(service);

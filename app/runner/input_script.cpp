@@ -120,7 +120,7 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
   };
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
-    static const char* known[] = {"scene", "seed", "screen", "frames", "services", "files", "mods", "events"};
+    static const char* known[] = {"scene", "seed", "screen", "frames", "language", "services", "files", "mods", "events"};
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
       return bad(key, "unknown field");
   }
@@ -147,6 +147,13 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
     if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 0 || j["frames"].get<long long>() > kMaxFrames)
       return bad("frames", "expected a whole number of frames from 0 to " + std::to_string(kMaxFrames));
     out.frames = j["frames"].get<int>();
+  }
+  if (j.contains("language")) {
+    // The labels' texts, and the interface laid out around them, follow it.
+    for (int l = 0; l <= static_cast<int>(SystemLanguage::Czech) && !out.language; ++l)
+      if (j["language"].is_string() && j["language"] == SystemLanguageName(static_cast<SystemLanguage>(l)))
+        out.language = static_cast<SystemLanguage>(l);
+    if (!out.language) return bad("language", "expected a language name such as \"English\" or \"Russian\"");
   }
   if (j.contains("services")) {
     if (!j["services"].is_object()) return bad("services", "expected an object of service name to mode");

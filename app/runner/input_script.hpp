@@ -19,7 +19,7 @@
 // A recording of a window session is the same list inside an object that
 // also says how the session began, so a replay starts from the same place:
 //
-//   {"scene": "Game", "seed": 8071, "screen": [1280, 720], "frames": 412,
+//   {"scene": "Game", "seed": 8071, "screen": [1280, 720], "frames": 412, "language": "English",
 //    "services": {"ads": "nofill"}, "files": {"data.json": {...}, "prefs.json": {...}},
 //    "events": [{"frame": 3, "type": "pointer_down", "screen": [640, 360]}, ...]}
 //
@@ -34,6 +34,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/reflect.hpp"
+#include "engine/services/device.hpp"
 
 namespace eng {
 
@@ -78,6 +79,7 @@ struct InputScript {
   std::vector<std::pair<std::string, Json>> files;
   bool hasFiles = false;  // "files" was given (even empty: a fresh data folder)
   std::vector<std::pair<std::string, std::string>> services;  // --service NAME=MODE of the session
+  std::optional<SystemLanguage> language;  // the system's language the session ran under ("Russian")
   // The data folder's mods as the session had them: "<mod>/<path>" to the file's text.
   std::vector<std::pair<std::string, std::string>> mods;
 

@@ -93,6 +93,7 @@ void SessionRecorder::Start(World& world, const std::string& scene, uint64_t see
   header_["scene"] = scene;
   header_["seed"] = seed;
   header_["screen"] = Json::array({width_, height_});
+  header_["language"] = Device::systemLanguageName();
   if (!services.empty()) {
     Json s = Json::object();
     for (auto& [name, mode] : services) s[name] = mode;

@@ -19,6 +19,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/services/device.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/recording.hpp"
 #include "engine/services/user_data.hpp"
@@ -173,9 +174,10 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   EXPECT_EQ(rec["screen"], Json::array({1280, 720}));
   EXPECT_EQ(live["screen"], Json::array({1100, 650}));
 
-  // The replay is another process, as a bug report's reader would run it.
+  // The replay is another process, as a bug report's reader would run it, on a machine in another language.
   fs::path out = dir / "replay.json";
-  std::string cmd = std::string(RAGBOX_EXE) + " --headless --input " + recordings[0].string() + " --dump " +
+  std::string other = Device::systemLanguage() == SystemLanguage::Russian ? "en_GB.UTF-8" : "ru_RU.UTF-8";
+  std::string cmd = "LC_ALL=" + other + " " + std::string(RAGBOX_EXE) + " --headless --input " + recordings[0].string() + " --dump " +
                     out.string() + " --data-dir " + (dir / "other").string() + " 2>" + (dir / "replay.log").string();
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   Json replay = Read(out);
@@ -228,6 +230,7 @@ TEST_F(RecordTest, BrokenRecordingsNameTheFileTheEventAndItsLine) {
        "rec.json: event 1: \"key\": unknown key \"Qq\" (line 3)"},
       {"{\"files\": {\"../prefs.json\": {}}, \"events\": []}", "rec.json: \"files\": \"../prefs.json\" is not a file"},
       {"{\"seed\": -3, \"events\": []}", "rec.json: \"seed\": expected a whole number"},
+      {"{\"language\": \"Klingon\", \"events\": []}", "rec.json: \"language\": expected a language name"},
       {"{\"mods\": {\"duck/../../x.json\": \"{}\"}, \"events\": []}", "rec.json: \"mods\": \"duck/../../x.json\" is not"},
       {"{\"screen\": [0, 720], \"events\": []}", "rec.json: \"screen\": expected [width, height]"},
       {"{\"events\": [{\"frame\": 2, \"type\": \"resize\", \"size\": [1e9, 3]}]}", "rec.json: event 0: \"size\":"},
