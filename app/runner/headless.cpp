@@ -122,11 +122,14 @@ int RunHeadless(World& world, const AppOptions& given) {
             std::to_string(options.seed));
   if (!world.LoadSceneNow(options.scene)) return 2;
 
+  const bool clocked = script.startTime.has_value();
+  if (clocked) KeepClockToGame(world, *script.startTime);
   ScriptPlayer player(std::move(script));
   for (int f = 0; f < frames; ++f) {
     player.Feed(world, f, f * static_cast<double>(kHeadlessFrameSeconds));
     world.Frame(kHeadlessFrameSeconds);
   }
+  if (clocked) KeepClockToGame(world, -1);
 
   int rc = 0;
   if (!options.screenshotPath.empty()) {
@@ -158,6 +161,7 @@ bool PrepareWindowedRun(AppOptions& options) {
   const bool canRecord = options.inputScript.empty();
   RecordingSwitch::SetAvailable(canRecord);
   std::shared_ptr<ScriptPlayer> player;
+  std::optional<int64_t> startTime = script.startTime;
   if (!options.inputScript.empty()) {
     player = std::make_shared<ScriptPlayer>(std::move(script));
     options.script = [player](World& world, int frame) {
@@ -168,13 +172,14 @@ bool PrepareWindowedRun(AppOptions& options) {
   DataSnapshot launchFiles;
   if (!options.recordPath.empty())
     launchFiles = SnapshotDataFiles(options.dataDir.empty() ? UserData::Resolve() : options.dataDir);
-  options.session = [session, player, launchFiles, canRecord, first = true, announced = false, o = options](
+  options.session = [session, player, launchFiles, canRecord, startTime, first = true, announced = false, o = options](
                         World& w) mutable {
     platform::SessionFrame frame;
     std::string& note = frame.note;
     if (first) {
       first = false;
       if (player) note = "Replay: your input waits for its last event";
+      if (startTime) KeepClockToGame(w, *startTime);
       if (!o.recordPath.empty()) {
         session->path = o.recordPath;
         session->recorder.Start(w, w.sceneName(), o.seed, std::move(launchFiles), o.services);
@@ -227,6 +232,7 @@ void FinishWindowedRun() {
   }
   s.reset();
   RecordingSwitch::SetAvailable(false);
+  Device::SetClock({});  // a replay's clock followed the world, which is about to go
 }
 
 }  // namespace eng

@@ -120,7 +120,8 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
   };
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
-    static const char* known[] = {"scene", "seed", "screen", "frames", "language", "services", "files", "mods", "events"};
+    static const char* known[] = {"scene",    "seed",     "screen", "frames", "language",
+                                  "startTime", "services", "files",  "mods",   "events"};
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
       return bad(key, "unknown field");
   }
@@ -154,6 +155,11 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
       if (j["language"].is_string() && j["language"] == SystemLanguageName(static_cast<SystemLanguage>(l)))
         out.language = static_cast<SystemLanguage>(l);
     if (!out.language) return bad("language", "expected a language name such as \"English\" or \"Russian\"");
+  }
+  if (j.contains("startTime")) {
+    if (!j["startTime"].is_number_integer() || j["startTime"].get<long long>() < 0)
+      return bad("startTime", "expected Unix milliseconds, 0 or more");
+    out.startTime = j["startTime"].get<int64_t>();
   }
   if (j.contains("services")) {
     if (!j["services"].is_object()) return bad("services", "expected an object of service name to mode");

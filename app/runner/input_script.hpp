@@ -20,6 +20,7 @@
 // also says how the session began, so a replay starts from the same place:
 //
 //   {"scene": "Game", "seed": 8071, "screen": [1280, 720], "frames": 412, "language": "English",
+//    "startTime": 1766550000000,
 //    "services": {"ads": "nofill"}, "files": {"data.json": {...}, "prefs.json": {...}},
 //    "events": [{"frame": 3, "type": "pointer_down", "screen": [640, 360]}, ...]}
 //
@@ -80,6 +81,7 @@ struct InputScript {
   bool hasFiles = false;  // "files" was given (even empty: a fresh data folder)
   std::vector<std::pair<std::string, std::string>> services;  // --service NAME=MODE of the session
   std::optional<SystemLanguage> language;  // the system's language the session ran under ("Russian")
+  std::optional<int64_t> startTime;  // the wall clock at its start, Unix milliseconds
   // The data folder's mods as the session had them: "<mod>/<path>" to the file's text.
   std::vector<std::pair<std::string, std::string>> mods;
 

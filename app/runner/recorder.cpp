@@ -1,6 +1,7 @@
 #include "app/runner/recorder.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -94,6 +95,9 @@ void SessionRecorder::Start(World& world, const std::string& scene, uint64_t see
   header_["seed"] = seed;
   header_["screen"] = Json::array({width_, height_});
   header_["language"] = Device::systemLanguageName();
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Device::Now().time_since_epoch()).count();
+  header_["startTime"] = now;
+  KeepClockToGame(world, now);
   if (!services.empty()) {
     Json s = Json::object();
     for (auto& [name, mode] : services) s[name] = mode;
@@ -149,6 +153,7 @@ std::string SessionRecorder::Stop() {
   if (!world_) return {};
   if (auto* in = InputSystem::Of(*world_)) in->onFeed = nullptr;
   world_->RemoveSystem(this);
+  KeepClockToGame(*world_, -1);
   world_ = nullptr;
   RecordingSwitch::SetRecording(false);
   header_["frames"] = frame_;
@@ -238,6 +243,19 @@ bool RestartSession(World& world, uint64_t seed) {
   bool ok = world.LoadSceneNow(scene);
   world.RemoveSystem(&hooks);
   return ok;
+}
+
+void KeepClockToGame(World& world, int64_t startMs) {
+  if (startMs < 0) {
+    Device::SetClock({});
+    return;
+  }
+  World* w = &world;
+  Device::SetClock([w, startMs] {
+    using namespace std::chrono;
+    return system_clock::time_point(milliseconds(startMs)) +
+           duration_cast<system_clock::duration>(duration<double>(w->time.realtimeSinceStartup));
+  });
 }
 
 std::string NewRecordingPath() {

@@ -68,6 +68,12 @@ DataSnapshot SnapshotDataFiles(const std::string& folder);
 // hooks). False when the scene did not load again (the current one then stays).
 bool RestartSession(World& world, uint64_t seed);
 
+// While a session records or replays, the wall clock behaviours read for
+// calendar things (Device::Now) is `startMs` plus the world's clock, which
+// moves by whole steps in both, so a replay sees the dates the session saw.
+// A negative `startMs` gives the system clock back.
+void KeepClockToGame(World& world, int64_t startMs);
+
 // A new timestamped file in the recordings folder of the data folder.
 std::string NewRecordingPath();
 

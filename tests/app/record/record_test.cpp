@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,12 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   fe.Tap(fe.Ui("Canvas/ToolBar/Buttons/activate"));
   fe.Tap(fe.At(where));
   fe.Run(100);  // the fuse burns a second, then the blast
+  // The calendar a recording sees moves with the game's steps, so a replay sees the same.
+  auto ms = [](std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  };
+  const long long clockNow = ms(Device::Now());
+  const double gameNow = world.time.realtimeSinceStartup;
   EXPECT_EQ(world.FindFirst<game::TNT>(), nullptr) << "blown up";
   RecordingSwitch::Toggle();
   fe.note = o.session(world).note;  // the drawn frame's hook, before its steps
@@ -167,6 +174,8 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   EXPECT_TRUE(Log::Contains("recording saved to " + recordings[0].string()));
   Json rec = Read(recordings[0]);
   EXPECT_EQ(rec["scene"], "Game");
+  EXPECT_NEAR(clockNow, rec["startTime"].get<long long>() + gameNow * 1000, 1.0);
+  EXPECT_NEAR(ms(Device::Now()), ms(std::chrono::system_clock::now()), 1.0) << "the system's clock again";
   EXPECT_NE(rec["seed"], 7) << "a fresh seed";
   EXPECT_EQ(rec["frames"], live["frame"]);
   EXPECT_GE(rec["events"].size(), 10u);
