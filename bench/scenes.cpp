@@ -10,10 +10,12 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/characters/character_controller.hpp"
+#include "game/characters/put_entity_in_hands.hpp"
 #include "game/construction/block.hpp"
 #include "game/items/explosives.hpp"
 #include "game/sandbox/spawn_object.hpp"
 #include "game/sandbox/tools.hpp"
+#include "game/war/war.hpp"
 #include "game/weapons/guns.hpp"
 
 namespace bench {
@@ -173,6 +175,37 @@ void Firing(eng::World& w) {
   }
 }
 
+// 30 characters in the sandbox's spawner at war: every fifth holds a pistol
+// and every fifth a sword, the rest fight with their fists. The war button
+// is tapped on the first step it is ready, as a player would.
+bool warTapped = false;
+void AtWar(eng::World& w) {
+  warTapped = false;
+  auto* button = w.FindFirst<game::WarButton>();
+  eng::Transform* parent = button ? button->playerSpawnParent.get() : nullptr;
+  auto human = eng::Template::Find("Human");
+  if (!parent || !human) {
+    eng::Log::Error("bench: no war button or no Human template");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) {
+    eng::Vec2 at{-45.0f + i * 3.0f, 1.0f};
+    eng::Object* c = eng::Instantiate(*human, parent, at);
+    const char* item = i % 5 == 0 ? "Pistol" : i % 5 == 2 ? "Sword" : nullptr;
+    auto t = item ? eng::Template::Find(item) : nullptr;
+    if (!c || !t) continue;
+    eng::Object* o = eng::Instantiate(*t, parent, at + eng::Vec2{0, 3});
+    if (auto* hands = c->GetComponent<game::PutEntityInHands>(); hands && o) hands->Put(&o->transform());
+  }
+}
+void TapWarOnce(eng::World& w) {
+  if (warTapped) return;
+  auto* button = w.FindFirst<game::WarButton>();
+  if (!button || !button->isWarReady) return;
+  button->OnButtonClick();
+  warTapped = true;
+}
+
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
@@ -191,6 +224,8 @@ RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
                {.warmup = 200, .steps = 300, .prepare = LoadGame});
 RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 150});
 RB_BENCH_SCENE("S7 10 guns firing into 30 characters", Firing, {.warmup = 0, .steps = 250});
+RB_BENCH_SCENE("30 fighters at war", AtWar,
+               {.warmup = 50, .steps = 500, .ragboxExtra = TapWarOnce, .prepare = LoadGame});
 
 }  // namespace
 }  // namespace bench

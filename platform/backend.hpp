@@ -73,7 +73,9 @@ struct FramePacer {
 // Opens the window and runs the game until the player quits; returns the exit code.
 int RunDesktop(eng::World& world, const LaunchOptions& options);
 
-// Draws the world's current frame with the software renderer into a PNG file.
-bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height);
+// Draws the world's current frame with the software renderer into a PNG file;
+// without the interface it shows only the world (a saved sandbox's thumbnail).
+bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height,
+                      bool withInterface = true);
 
 }  // namespace platform

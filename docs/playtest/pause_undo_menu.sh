@@ -33,7 +33,7 @@ click $RATE 0.3                                 # back to 1x: it flies as fast a
 sleep 1
 xdotool key Escape; sleep 0.5
 shot 05-menu
-click 640 394 0.5                               # Settings
+click 640 352 0.5                               # Settings
 click 660 202; click 660 202; click 660 202     # music -30%
 click 660 254                                   # effects -10%
 click 825 306 0.4                               # language: English

@@ -89,7 +89,8 @@ void AnchoredJoint2D::StructureKey(std::vector<float>& k) const {
 
 void AnchoredJoint2D::Anchors(Vec2& a, Vec2& b) {
   a = AnchorWorld(anchor);
-  if (autoConfigureConnectedAnchor) {
+  // A kept rest already holds where the connected anchor was set.
+  if (autoConfigureConnectedAnchor && !KeptRestApplies()) {
     connectedAnchor = ConnectedLocal(a);
     b = a;
   } else {
@@ -105,7 +106,46 @@ void AnchoredJoint2D::FillAnchors(Def& d, b2Body* own, b2Body* other) {
   d.bodyB = other;
   d.localAnchorA = own->GetLocalPoint(B(a));
   d.localAnchorB = other->GetLocalPoint(B(b));
+  if (KeptRestApplies()) {
+    d.localAnchorA = B(keptRest_.localAnchorA);
+    d.localAnchorB = B(keptRest_.localAnchorB);
+  }
   d.collideConnected = enableCollision;
+}
+
+bool Joint2D::BuiltRest(Rest& out) const {
+  if (!joint_) return false;
+  auto anchors = [&](const auto* j) {
+    out.localAnchorA = {j->GetLocalAnchorA().x, j->GetLocalAnchorA().y};
+    out.localAnchorB = {j->GetLocalAnchorB().x, j->GetLocalAnchorB().y};
+  };
+  switch (joint_->GetType()) {
+    case e_revoluteJoint: {
+      auto* j = static_cast<const b2RevoluteJoint*>(joint_);
+      anchors(j);
+      out.referenceAngle = j->GetReferenceAngle();
+      return true;
+    }
+    case e_weldJoint: {
+      auto* j = static_cast<const b2WeldJoint*>(joint_);
+      anchors(j);
+      out.referenceAngle = j->GetReferenceAngle();
+      return true;
+    }
+    case e_wheelJoint:
+      anchors(static_cast<const b2WheelJoint*>(joint_));
+      out.referenceAngle = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Joint2D::KeepRest(const Rest& rest) {
+  hasKeptRest_ = true;
+  keptRest_ = rest;
+  keptFor_ = connectedBody;
+  dirty_ = true;
 }
 
 // ------------------------------------------------------------- HingeJoint2D
@@ -124,7 +164,7 @@ b2Joint* HingeJoint2D::Create(PhysicsSystem& sys, Rigidbody2D& own, Rigidbody2D*
   }
   b2RevoluteJointDef d;
   FillAnchors(d, own.body(), other ? other->body() : sys.groundBody());
-  d.referenceAngle = d.bodyB->GetAngle() - d.bodyA->GetAngle();
+  d.referenceAngle = KeptRestApplies() ? keptRest_.referenceAngle : d.bodyB->GetAngle() - d.bodyA->GetAngle();
   return sys.b2().CreateJoint(&d);
 }
 
@@ -173,7 +213,7 @@ b2Joint* FixedJoint2D::Create(PhysicsSystem& sys, Rigidbody2D& own, Rigidbody2D*
   }
   b2WeldJointDef d;
   FillAnchors(d, own.body(), other ? other->body() : sys.groundBody());
-  d.referenceAngle = d.bodyB->GetAngle() - d.bodyA->GetAngle();
+  d.referenceAngle = KeptRestApplies() ? keptRest_.referenceAngle : d.bodyB->GetAngle() - d.bodyA->GetAngle();
   if (frequency > 0) b2AngularStiffness(d.stiffness, d.damping, frequency, dampingRatio, d.bodyA, d.bodyB);
   return sys.b2().CreateJoint(&d);
 }

@@ -72,6 +72,20 @@ class Joint2D : public Component {
   float reactionTorque() const;
   bool broken() const { return broken_; }
 
+  // How the joint was made: its anchors in each body's frame and the rest
+  // angle between the bodies (Box2D's, in radians), all taken from the poses
+  // at that moment. A joint rebuilt later (a saved scene loaded) is given its
+  // old rest back, so a bent or stretched ragdoll keeps the limits it had.
+  struct Rest {
+    Vec2 localAnchorA, localAnchorB;
+    float referenceAngle = 0;
+  };
+  // False while the joint is not made, and for a kind without anchors.
+  bool BuiltRest(Rest& out) const;
+  // Every later build of this joint to the body it is connected to now uses
+  // `rest` instead of the poses (a joint moved to another body is made afresh).
+  void KeepRest(const Rest& rest);
+
   // Internal.
   b2Joint* joint() const { return joint_; }
   // Joint settings that Box2D can take without rebuilding (limits, motor, target...).
@@ -108,6 +122,10 @@ class Joint2D : public Component {
   b2Body* builtOther_ = nullptr;
   Vec2 lastReaction_;
   float lastTorque_ = 0;
+  bool KeptRestApplies() const { return hasKeptRest_ && keptFor_.get() == connectedBody.get(); }
+  bool hasKeptRest_ = false;
+  Rest keptRest_;
+  Ref<Rigidbody2D> keptFor_;
 };
 
 class AnchoredJoint2D : public Joint2D {

@@ -254,6 +254,14 @@ void Animator::Play(const std::string& stateName) {
   Apply();
 }
 
+void Animator::Resume(const std::string& stateName, float stateTime, std::vector<std::string> triggers) {
+  triggers_ = std::move(triggers);
+  if (!runtimeAnimatorController || !runtimeAnimatorController->FindState(stateName)) return;
+  Enter(stateName);
+  stateTime_ = std::isfinite(stateTime) ? std::max(0.0f, stateTime) : 0.0f;
+  Apply();
+}
+
 float Animator::normalizedTime() const {
   if (!runtimeAnimatorController) return 0;
   auto* s = runtimeAnimatorController->FindState(state_);

@@ -109,6 +109,10 @@ class Animator : public Behaviour {
   // Seconds into the current state / its length.
   float normalizedTime() const;
   float stateTime() const { return stateTime_; }
+  const std::vector<std::string>& pendingTriggers() const { return triggers_; }
+  // Goes on from part-way through a state with triggers still waiting (a
+  // saved scene loaded); an unknown state is left for the default one.
+  void Resume(const std::string& stateName, float stateTime, std::vector<std::string> triggers);
 
   // Advances by dt and writes the tracks (called by the AnimatorSystem).
   void Advance(float dt);

@@ -23,7 +23,7 @@ struct Sprite {
   Vec2 size;                   // world units (pixelSize / pixelsPerUnit)
   Vec2 pivot{0.5f, 0.5f};      // normalised, (0, 0) is the lower-left corner
   float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in viewBox pixels
-  std::string svg;             // the file's text, for the rasteriser
+  std::string svg;             // the file's text, for the rasteriser (or a PNG's bytes, drawn as they are)
 
   bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
   // Bounds in local units around the pivot.

@@ -8,9 +8,13 @@
 // its registration.
 //
 // This header depends on the engine only; every game module may include it.
+#include <functional>
+
 #include "engine/core/math.hpp"
+#include "engine/core/reflect.hpp"
 
 namespace eng {
+class Component;
 class Collider2D;
 class Rigidbody2D;
 class Transform;
@@ -92,6 +96,16 @@ struct IPutEntityInHands {
   virtual void PutArmor(eng::Transform* item) = 0;
 };
 
+// The fighting side of a character (`PlayerWarController`): it decides when
+// the hands' balance may hold a held item steady (not while it turns the
+// arms to aim or swings them), and hears when the hands take an item, so an
+// item taken mid-war is aimed too.
+struct IHeldItemAimer {
+  virtual ~IHeldItemAimer() = default;
+  virtual bool CanBalance() const = 0;  // canBalance
+  virtual void ItemTaken() = 0;
+};
+
 // "Catapult": takes a dragged body as its projectile.
 struct ICatapult {
   virtual ~ICatapult() = default;
@@ -145,6 +159,20 @@ struct IBlastProof {
 struct IRandomItemSpawner {
   virtual ~IRandomItemSpawner() = default;
   virtual void TryDestroyLast() = 0;
+};
+
+// Run-time state of a component beyond its declared settings that a sandbox
+// save keeps, so the scene goes on as it was (a burning fuse, the colliders
+// a stuck blade stopped touching). References go through the save's own ids:
+// `ref` writes one, `find` reads it back (null when it names nothing).
+struct ISavedState {
+  using RefWriter = std::function<eng::Json(const eng::Component*)>;
+  using RefReader = std::function<eng::Component*(const eng::Json&)>;
+  virtual ~ISavedState() = default;
+  // Null when there is nothing beyond the settings to keep.
+  virtual eng::Json SaveState(const RefWriter& ref) const = 0;
+  // Called once the rebuilt items are awake and enabled, before their first Start.
+  virtual void LoadState(const eng::Json& state, const RefReader& find) = 0;
 };
 
 }  // namespace game

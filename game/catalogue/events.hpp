@@ -78,4 +78,10 @@ struct AdvertClosed {
   std::string reward;
 };
 
+// The sandbox was cleared and rebuilt from a save: what remembers the old
+// items' history (undo) forgets it.
+struct SandboxLoaded {
+  std::string name;
+};
+
 }  // namespace game

@@ -10,7 +10,8 @@ RB_TYPE(Balance)
 
 void Balance::Start() {
   rb = GetComponent<eng::Rigidbody2D>();
-  if (setRestingAngleOnStart && rb) restingAngle = rb->rotation();
+  if (setRestingAngleOnStart && rb && !started_) restingAngle = rb->rotation();
+  started_ = true;
 }
 
 float Balance::StepToward(float r, float resting, float f, float dt) {

@@ -3,10 +3,11 @@
 // what keeps a standing character upright.
 #include "engine/core/object.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/catalogue/capabilities.hpp"
 
 namespace game {
 
-class Balance : public eng::Behaviour {
+class Balance : public eng::Behaviour, public ISavedState {
   RB_COMPONENT(Balance, eng::Behaviour)
  public:
   float restingAngle = 0;  // degrees; aiming arms and held items change it at run time
@@ -23,6 +24,13 @@ class Balance : public eng::Behaviour {
   void Start() override;
   void FixedUpdate() override;
 
+  // A loaded limb keeps the resting angle it was saved with: taking the
+  // angle it happens to lie at would stand a tilted torso up crooked.
+  eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
+  void LoadState(const eng::Json& state, const RefReader&) override {
+    if (state.is_object() && state.value("started", false)) started_ = true;
+  }
+
   // The rotation the next step moves to from rotation `r` (degrees), for step time `dt`.
   static float StepToward(float r, float restingAngle, float force, float dt);
 
@@ -30,6 +38,9 @@ class Balance : public eng::Behaviour {
   // rest and balance does not move it (a move would wake it).
   static constexpr float kRestAngle = 0.25f;
   static bool AtRest(float rotation, float restingAngle, bool awake);
+
+ private:
+  bool started_ = false;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@ namespace game {
 
 RB_TYPE(HP)
 static_assert(std::is_base_of_v<IDamageable, HP>);
+static_assert(std::is_base_of_v<ISavedState, HP>);
 RB_TYPE(ArmorPrefab)
 static_assert(std::is_base_of_v<ICapExempt, ArmorPrefab>);
 RB_TYPE(DamageBlink)
@@ -79,6 +80,10 @@ void HP::Describe(eng::TypeInfo& t) {
 }
 
 void HP::Awake() { sHp = hp; }
+
+void HP::LoadState(const eng::Json& state, const RefReader&) {
+  if (state.is_object() && state.contains("sHp") && state["sHp"].is_number()) sHp = state["sHp"].get<float>();
+}
 
 void HP::OnCollisionEnter2D(const eng::Collision2D& c) {
   if (dead_) return;

@@ -26,7 +26,7 @@ class PlayerBehaviourController;
 
 // Health of one limb or any damageable object. Everything that hurts calls
 // Damage; hard contacts call it themselves.
-class HP : public eng::Behaviour, public IDamageable {
+class HP : public eng::Behaviour, public IDamageable, public ISavedState {
   RB_COMPONENT(HP, eng::Behaviour)
  public:
   float hp = 100;
@@ -49,6 +49,9 @@ class HP : public eng::Behaviour, public IDamageable {
   float HpAmount() const { return hp; }
   // Health has run out: the object goes at the end of the frame it died in.
   bool IsDead() const { return dead_; }
+  // The starting health (the death payout) survives a save of a hurt limb.
+  eng::Json SaveState(const RefWriter&) const override { return {{"sHp", sHp}}; }
+  void LoadState(const eng::Json& state, const RefReader&) override;
 
  private:
   void Pay(int stars);

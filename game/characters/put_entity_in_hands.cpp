@@ -28,10 +28,12 @@ const std::vector<std::pair<const char*, game::ArmorType>>& EnumNames<game::Armo
 
 namespace game {
 
+
 RB_TYPE(PutEntityInHands)
 RB_TYPE(Armor)
 RB_TYPE(SetSkin)
 static_assert(std::is_base_of_v<IPutEntityInHands, PutEntityInHands>);
+static_assert(std::is_base_of_v<ISavedState, PutEntityInHands>);
 static_assert(std::is_base_of_v<IWearable, Armor>);
 
 namespace {
@@ -49,6 +51,29 @@ void IgnoreWith(IgnoreCollision* ignore, eng::Object& o) {
 }  // namespace
 
 // --- PutEntityInHands ---------------------------------------------------------------
+
+eng::Json PutEntityInHands::SaveState(const RefWriter& ref) const {
+  auto object = [&](const eng::Ref<eng::Object>& o) { return o ? ref(&o->transform()) : eng::Json(); };
+  return {{"held", ref(_entityNow.get())},
+          {"helmet", object(_helmetNow)},
+          {"chestplate", object(_chestplateNow)},
+          {"leggings", object(_legginsNow)},
+          {"boots", object(_bootsNow)}};
+}
+
+void PutEntityInHands::LoadState(const eng::Json& state, const RefReader& find) {
+  if (!state.is_object()) return;
+  auto transform = [&](const char* key) { return dynamic_cast<eng::Transform*>(find(state.value(key, eng::Json()))); };
+  auto object = [&](const char* key) {
+    eng::Transform* t = transform(key);
+    return t ? &t->gameObject() : nullptr;
+  };
+  _entityNow = transform("held");
+  _helmetNow = object("helmet");
+  _chestplateNow = object("chestplate");
+  _legginsNow = object("leggings");
+  _bootsNow = object("boots");
+}
 
 void PutEntityInHands::Describe(eng::TypeInfo& t) {
   t.field("leftHand", &PutEntityInHands::leftHand);
@@ -102,6 +127,7 @@ void PutEntityInHands::Put(eng::Transform* entity) {
   std::string name = entity->gameObject().name;
   Ad::SetEvent("Put in hands");
   Ad::SetEvent("Put in hands: " + name);
+  if (auto* aimer = GetComponentInParent<IHeldItemAimer>()) aimer->ItemTaken();
   weapon->SetPutted(true);
   _entityNow = entity;
   IgnoreWith(_ignoreCollision.get(), entity->gameObject());
@@ -184,8 +210,10 @@ void PutEntityInHands::SetBalance(eng::Rigidbody2D* rig, Balance* balance) {
   eng::Rigidbody2D* item = held ? _entityNow->gameObject().GetComponent<eng::Rigidbody2D>() : nullptr;
   bool draggedNow = held && dragged_ && (dragged_.get() == item || dragged_.get() == rig);
   bool steady = held && !draggedNow;
-  // No war mode yet: nothing aims held weapons, so a hand balance stays off.
-  balance->SetEnabled(false);
+  // The fighting side holds the arms where they aim; it lets go while it
+  // turns them or swings them. Without one the hands stay limp.
+  IHeldItemAimer* aimer = GetComponentInParent<IHeldItemAimer>();
+  balance->SetEnabled(steady && aimer && aimer->CanBalance());
   if (!steady) balance->restingAngle = rig->rotation();
   // Only the freeze this component made is lifted: a character frozen with
   // the freeze tool stays frozen.

@@ -33,7 +33,7 @@ struct EnumNames<game::ArmorType> {
 
 namespace game {
 
-class PutEntityInHands : public eng::Behaviour, public IPutEntityInHands {
+class PutEntityInHands : public eng::Behaviour, public IPutEntityInHands, public ISavedState {
   RB_COMPONENT(PutEntityInHands, eng::Behaviour)
  public:
   eng::Ref<eng::FixedJoint2D> leftHand, rightHand;
@@ -65,6 +65,9 @@ class PutEntityInHands : public eng::Behaviour, public IPutEntityInHands {
   void PutArmor(eng::Transform* armor) override;
   // A hand is gone: the item drops and the hands go limp for good.
   void Break();
+  // What is held and worn is kept by a sandbox save.
+  eng::Json SaveState(const RefWriter& ref) const override;
+  void LoadState(const eng::Json& state, const RefReader& find) override;
 
  private:
   bool CanFight() const;

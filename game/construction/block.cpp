@@ -15,6 +15,7 @@
 namespace game {
 
 RB_TYPE(Block)
+static_assert(std::is_base_of_v<ISavedState, Block>);
 RB_TYPE(BlockConnector)
 RB_TYPE(BlockParent)
 
@@ -137,6 +138,8 @@ void Block::Awake() {
 }
 
 void Block::Start() {
+  if (started_) return;
+  started_ = true;
   auto* rb = GetComponent<eng::Rigidbody2D>();
   auto toCell = [&] {
     eng::Vec2 c = CellCentre(transform().position().xy());

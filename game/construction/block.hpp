@@ -18,7 +18,7 @@ namespace game {
 class BlockConnector;
 class BlockParent;
 
-class Block : public eng::Behaviour, public IBlock, public ICapExempt, public IHeldConstruction {
+class Block : public eng::Behaviour, public IBlock, public ICapExempt, public IHeldConstruction, public ISavedState {
   RB_COMPONENT(Block, eng::Behaviour)
  public:
   int TypeBlock = 0;
@@ -53,8 +53,15 @@ class Block : public eng::Behaviour, public IBlock, public ICapExempt, public IH
   // The block the construction of `target` grew from, or `target` when it is loose.
   static Block* AnchorFor(Block* target);
 
+  // A loaded block was placed, snapped and searched for neighbours already.
+  eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
+  void LoadState(const eng::Json& state, const RefReader&) override {
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
+  }
+
  private:
   eng::Routine SearchLater();
+  bool started_ = false;
 };
 
 class BlockConnector : public eng::Behaviour, public IBlockConnector {

@@ -15,6 +15,8 @@ namespace game {
 
 RB_TYPE(BlockController)
 RB_TYPE(ConstructionBehaviour)
+static_assert(std::is_base_of_v<ISavedState, ConstructionBehaviour>);
+static_assert(std::is_base_of_v<ISavedState, BlockController>);
 RB_TYPE(CollisionDestroyBlock)
 
 void SendBlocksEvent(const std::string& name) { Ad::SetEvent(name); }
@@ -38,6 +40,8 @@ ConstructionBehaviour* GroupOf(eng::Object* o) {
 }  // namespace
 
 void BlockController::Start() {
+  if (started_) return;
+  started_ = true;
   if (world().time.timeSinceLevelLoad <= Block::kGroupAfter) return;
   Block* block = GetComponent<Block>();
   if (!block) return;

@@ -7,6 +7,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/catalogue/capabilities.hpp"
 
 namespace game {
 
@@ -14,7 +15,7 @@ class Block;
 
 // Added to blocks placed after the scene's first second: puts the block
 // into the group of the blocks it touches.
-class BlockController : public eng::Behaviour {
+class BlockController : public eng::Behaviour, public ISavedState {
   RB_COMPONENT(BlockController, eng::Behaviour)
  public:
   eng::LayerMask mask = eng::LayerMask::Layer(9);
@@ -22,9 +23,17 @@ class BlockController : public eng::Behaviour {
   static void Describe(eng::TypeInfo& t);
   void Start() override;
   static bool isBlock(const eng::Object* o);
+  // A loaded block found its group when it was placed: it does not look again.
+  eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
+  void LoadState(const eng::Json& state, const RefReader&) override {
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
+  }
+
+ private:
+  bool started_ = false;
 };
 
-class ConstructionBehaviour : public eng::Behaviour {
+class ConstructionBehaviour : public eng::Behaviour, public ISavedState {
   RB_COMPONENT(ConstructionBehaviour, eng::Behaviour)
  public:
   int BlocksInConstruction = 0;
@@ -47,6 +56,11 @@ class ConstructionBehaviour : public eng::Behaviour {
   void AddNewBlock(Block* block, bool check);
   void ConnectConstructions(const std::vector<ConstructionBehaviour*>& others);
   void CheckAchievement();
+  // A loaded construction has counted its blocks already.
+  eng::Json SaveState(const RefWriter&) const override { return {{"started", started_}}; }
+  void LoadState(const eng::Json& state, const RefReader&) override {
+    if (state.is_object() && state.contains("started") && state["started"] == true) started_ = true;
+  }
   eng::Vec2 GetPos() const;
 
  private:

@@ -23,6 +23,7 @@ RB_TYPE(TNTFireball)
 RB_TYPE(Bomb)
 RB_TYPE(Grenade)
 static_assert(std::is_base_of_v<IRunning, Grenade>);
+static_assert(std::is_base_of_v<ISavedState, TNT>);
 RB_TYPE(Firework)
 
 
@@ -40,6 +41,7 @@ void TNT::Describe(eng::TypeInfo& t) {
 void TNT::Activate(float timer) {
   if (_isWorking) return;
   _isWorking = true;
+  fuseEndsAt_ = world().time.time + timer;
   boomEvent.Invoke();
   StartCoroutine(FreeBody());
   StartCoroutine(Fuse(timer));
@@ -47,6 +49,19 @@ void TNT::Activate(float timer) {
 
 void TNT::Boom() {
   if (!_isWorking) boomEndEvent.Invoke();
+}
+
+eng::Json TNT::SaveState(const RefWriter&) const {
+  if (!_isWorking || fuseEndsAt_ < 0) return nullptr;
+  return {{"fuseLeft", std::max(0.0, fuseEndsAt_ - world().time.time)}};
+}
+
+void TNT::LoadState(const eng::Json& state, const RefReader&) {
+  if (!state.is_object() || !state.contains("fuseLeft") || !state["fuseLeft"].is_number()) return;
+  float left = state["fuseLeft"].get<float>();
+  if (!std::isfinite(left)) return;
+  _isWorking = false;  // lit again below, sparks and sound included
+  Activate(std::max(0.0f, left));
 }
 
 eng::Routine TNT::FreeBody() {

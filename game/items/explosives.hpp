@@ -22,7 +22,7 @@ class Rigidbody2D;
 namespace game {
 
 // A charge with a fuse: lit, it burns `timer` seconds and goes off.
-class TNT : public Activation, public IExplosive {
+class TNT : public Activation, public IExplosive, public ISavedState {
   RB_COMPONENT(TNT, Activation)
  public:
   eng::VoidEvent boomEvent;     // the fuse is lit
@@ -36,10 +36,14 @@ class TNT : public Activation, public IExplosive {
   void Activate(float timer);
   // Goes off at once unless the fuse already burns (a bullet hitting it).
   void Boom();
+  // A burning fuse goes on burning in a loaded save, for the time it had left.
+  eng::Json SaveState(const RefWriter& ref) const override;
+  void LoadState(const eng::Json& state, const RefReader& find) override;
 
  private:
   eng::Routine FreeBody();
   eng::Routine Fuse(float seconds);
+  double fuseEndsAt_ = -1;  // the scaled game time the charge goes off at, while lit
 };
 
 // The blast, on a child of its explosive: one physics step after Boom it

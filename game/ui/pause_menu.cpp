@@ -89,12 +89,14 @@ void PauseMenu::Awake() {
   if (buildHud) BuildHud(root);
   BuildMenu(root);
   BuildSettings(root);
+  BuildSaves(root);
   RefreshTexts();
 }
 
 void PauseMenu::Update() {
   if (eng::Input::GetKeyDown(eng::KeyCode::Escape)) {
-    if (settingsMenu_ && settingsMenu_->activeSelf()) CloseSettings();
+    if (savesMenu_ && savesMenu_->activeSelf()) CloseSaves();
+    else if (settingsMenu_ && settingsMenu_->activeSelf()) CloseSettings();
     else if (opened()) Close();
     else Open();
   }
@@ -123,17 +125,20 @@ void PauseMenu::ToggleRecording() {
 
 void PauseMenu::Open() {
   if (settingsMenu_) settingsMenu_->SetActive(false);
+  if (savesMenu_) savesMenu_->SetActive(false);
   if (menu_) menu_->SetActive(true);
 }
 
 void PauseMenu::Close() {
   if (settingsMenu_ && settingsMenu_->activeSelf()) eng::PlayerPrefs::Save();
   if (settingsMenu_) settingsMenu_->SetActive(false);
+  if (savesMenu_) savesMenu_->SetActive(false);
   if (menu_) menu_->SetActive(false);
 }
 
 bool PauseMenu::opened() const {
-  return (menu_ && menu_->activeSelf()) || (settingsMenu_ && settingsMenu_->activeSelf());
+  return (menu_ && menu_->activeSelf()) || (settingsMenu_ && settingsMenu_->activeSelf()) ||
+         (savesMenu_ && savesMenu_->activeSelf());
 }
 
 void PauseMenu::OpenSettings() {
@@ -262,7 +267,7 @@ void PauseMenu::BuildHud(eng::Transform* root) {
 }
 
 void PauseMenu::BuildMenu(eng::Transform* root) {
-  eng::Object* screen = Panel(root, "PauseMenu", {420, 464}, "Paused", "Пауза");
+  eng::Object* screen = Panel(root, "PauseMenu", {420, 548}, "Paused", "Пауза");
   menu_ = screen;
   eng::Transform* panel = screen->transform().Find("Panel");
   struct Entry {
@@ -274,9 +279,10 @@ void PauseMenu::BuildMenu(eng::Transform* root) {
   };
   std::vector<Entry> entries{{"Resume", "Resume", "Продолжить", [this] { Close(); }, kButton},
                              {"Settings", "Settings", "Настройки", [this] { OpenSettings(); }, kButton},
+                             {"Saves", "Saves", "Сохранения", [this] { OpenSaves(); }, kButton},
                              {"Record", "Record", "Запись", [this] { ToggleRecording(); }, kButton},
                              {"Quit", "Quit", "Выход", [this] { Quit(); }, kQuit}};
-  float y = 92;
+  float y = 134;
   for (auto& e : entries) {
     eng::Object* b = MakeButton(panel, e.name, {0, y}, {300, 64}, e.click, e.color);
     eng::Text* t = MakeText(&b->transform(), "Label", {0, 0}, {300, 64}, 26, eng::TextAnchor::MiddleCenter);

@@ -1,15 +1,18 @@
 #pragma once
-// The pause menu (Esc or the menu button): resume, settings, record, quit; the
+// The pause menu (Esc or the menu button): resume, settings, saves, record, quit; the
 // settings screen; and the row of time and undo buttons beside the item bar.
 // The menu builds its interface under the canvas when it wakes, so every
 // button has a fixed path the input scripts can click:
 //
 //   Canvas/Hud/Pause, Canvas/Hud/Rate, Canvas/Hud/Step, Canvas/Hud/Undo,
 //   Canvas/Hud/Redo, Canvas/Hud/Menu
-//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Record, .../Quit
+//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Saves, .../Record, .../Quit
 //   Canvas/SettingsMenu/Panel/<Row>/Minus|Plus (MasterVolume, MusicVolume,
 //   EffectsVolume) and Canvas/SettingsMenu/Panel/<Row>/Value (Language,
 //   Fullscreen, UiScale, BloodOn, ShowFps, FrameCap), .../Back
+//   Canvas/PauseMenu/Panel/Saves opens Canvas/SavesMenu/Panel/Save, .../Back,
+//   .../Prev, .../Next and one row per save on the page, .../Row<i>/Load and
+//   .../Row<i>/Delete (pause_menu_saves.cpp)
 //
 // While the menu or the settings are open each holds its own pause.
 #include <cstdint>
@@ -45,6 +48,10 @@ class PauseMenu : public eng::Behaviour {
   void OpenSettings();
   void CloseSettings();
   void Quit();
+  // The saves screen: save the sandbox under a new name, load or delete a save.
+  void OpenSaves();
+  void CloseSaves();
+  void SaveNew();
   // Starts or stops recording the session (the window's front end does it between frames).
   void ToggleRecording();
 
@@ -74,6 +81,8 @@ class PauseMenu : public eng::Behaviour {
   void ChoiceRow(eng::Transform* panel, const char* key, float y, const char* en, const char* ru,
                  std::function<void(Settings&)> next);
   void RefreshTexts();
+  void BuildSaves(eng::Transform* canvas);
+  void RefreshSaves();
 
   Settings settings_;
   eng::Ref<eng::Object> menu_;
@@ -83,6 +92,18 @@ class PauseMenu : public eng::Behaviour {
   std::vector<std::pair<eng::Ref<eng::Text>, std::function<std::string()>>> values_;
   std::vector<std::pair<eng::Ref<eng::Slider>, float Settings::*>> sliders_;
   bool wasFullscreen_ = false;
+
+  struct SaveRow {
+    eng::Ref<eng::Object> row;
+    eng::Ref<eng::Image> background, thumbnail;
+    eng::Ref<eng::Text> name, detail;
+    eng::Ref<eng::Object> load, remove;
+    std::string id;
+  };
+  eng::Ref<eng::Object> savesMenu_;
+  eng::Ref<eng::Text> savesStatus_, savesPage_;
+  std::vector<SaveRow> saveRows_;
+  int savesPageIndex_ = 0;
   size_t recordLabel_ = SIZE_MAX;  // in labels_
   bool recordingShown_ = false;
 };

@@ -177,6 +177,11 @@ void UndoHistory::Awake() {
     for (eng::Rigidbody2D* rb : bodies)
       dragStart_.push_back({SlotFor(&rb->gameObject()), rb->transform().position().xy(), rb->transform().rotation()});
   }));
+  // A loaded save replaced every item at once: nothing before it can be undone.
+  subs_.push_back(bus.Subscribe<SandboxLoaded>([this](const SandboxLoaded&) {
+    dragStart_.clear();
+    Clear();
+  }));
   subs_.push_back(bus.Subscribe<DragEnded>([this](const DragEnded&) {
     auto step = std::make_unique<DragStep>();
     bool moved = false;

@@ -3,6 +3,7 @@
 #include "engine/core/reflect.hpp"
 #include "game/characters/register_types.hpp"
 #include "game/services/register_types.hpp"
+#include "game/weapons/register_types.hpp"
 #include "game/war/war.hpp"
 
 namespace game::war {
@@ -10,6 +11,7 @@ namespace game::war {
 void RegisterTypes() {
   game::characters::RegisterTypes();
   game::services::RegisterTypes();
+  game::weapons::RegisterTypes();
   eng::RegisterTypes<game::WarButton, game::PlayerWarController>();
 }
 

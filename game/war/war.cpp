@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/world.hpp"
+#include "game/catalogue/events.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/physics/joints2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/services/prefs.hpp"
+#include "game/characters/balance.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
+#include "game/characters/put_entity_in_hands.hpp"
 #include "game/services/ad.hpp"
+#include "game/weapons/guns.hpp"
 
 namespace game {
 
@@ -19,6 +25,18 @@ constexpr const char* kHintKey = "FirstHelpText";
 eng::Color WithAlpha(eng::Color c, float a) {
   c.a = a;
   return c;
+}
+
+// The upper arm a hand hangs from (the limb its elbow hinges on), or null
+// for a hand jointed straight to the torso.
+eng::Rigidbody2D* UpperArmOf(eng::Rigidbody2D* hand) {
+  auto* hinge = hand ? hand->GetComponent<eng::HingeJoint2D>() : nullptr;
+  eng::Rigidbody2D* upper = hinge ? hinge->connectedBody.get() : nullptr;
+  return upper && upper->GetComponent<eng::HingeJoint2D>() && upper->GetComponent<Balance>() ? upper : nullptr;
+}
+
+void SetRestingAngle(eng::Rigidbody2D* limb, float angle) {
+  if (auto* b = limb ? limb->GetComponent<Balance>() : nullptr) b->restingAngle = angle;
 }
 }  // namespace
 
@@ -35,6 +53,9 @@ void WarButton::Describe(eng::TypeInfo& t) {
 
 void WarButton::Start() {
   if (logoImage) defaultLogoColor = logoImage->color;
+  loaded_ = world().bus().Subscribe<SandboxLoaded>([this](const SandboxLoaded&) {
+    if (inWarMode) EndWar();
+  });
 }
 
 PlayerWarController* PlayerWarController::Of(CharacterController* c) {
@@ -119,12 +140,23 @@ void PlayerWarController::Describe(eng::TypeInfo& t) {
   t.field("center", &PlayerWarController::center);
   t.field("gizmosSphereRadius", &PlayerWarController::gizmosSphereRadius);
   t.field("yOffset", &PlayerWarController::yOffset);
+  t.field("targetRotation", &PlayerWarController::targetRotation);
+  t.field("rotationSpeed", &PlayerWarController::rotationSpeed);
 }
 
 void PlayerWarController::Start() {
   warButton = world().FindFirst<WarButton>();
   playerBehaviourController = GetComponent<PlayerBehaviourController>();
   playerController = GetComponent<CharacterController>();
+  if (frontHand) hands_ = frontHand->gameObject().GetComponentInParent<PutEntityInHands>();
+}
+
+eng::Transform* PlayerWarController::HeldItem() const {
+  return hands_ && frontHand ? hands_->_entityNow.get() : nullptr;
+}
+
+void PlayerWarController::ItemTaken() {
+  if (inWarMode && !playerHasWeapon) isRotating = true;
 }
 
 CharacterController* PlayerWarController::FindNearestEnemy(CharacterController* self) const {
@@ -149,7 +181,11 @@ void PlayerWarController::InitiateCombat() {
   if (!center) return;
   currentEnemy = FindNearestEnemy(playerController);
   auto* w = Of(currentEnemy);
-  if (w && w->center) MoveTowardsEnemy(*w->center);
+  if (!w || !w->center) return;
+  // A gun holder closes in too, but only until its rival is in range:
+  // standing still out of range it would never fire and the war would stall.
+  const float d = (w->center->position().xy() - center->position().xy()).Length();
+  if (!rangedWeapon || d > kFireRange) MoveTowardsEnemy(*w->center);
 }
 
 void PlayerWarController::MoveTowardsEnemy(eng::Transform& enemyCenter) {
@@ -168,7 +204,17 @@ void PlayerWarController::WarEnd() {
   attack = false;
   rotatingFrontHand = rotatingBackHand = isRotating = isEnemyOnLeft = false;
   walkForStart = false;
+  aiming_ = false;
+  aimedSide_ = 0;
+  ReleaseArms();
+  changeLocalScale = false;
   if (playerController) playerController->Idle();
+  ForgetWeapon();
+}
+
+void PlayerWarController::ForgetWeapon() {
+  if (weapon) weapon->working = false;
+  weapon.reset();
 }
 
 void PlayerWarController::InvokeIdle() {
@@ -181,6 +227,7 @@ void PlayerWarController::Update() {
     inWarMode = warButton->inWarMode;
     allPlayers = warButton->allPlayers;
   }
+  UpdateHands();
   const bool ground = playerBehaviourController->ground;
   if (inWarMode && ground && !walkForStart && !currentEnemy) walkForStart = true;
   if (walkForStart && ground) {
@@ -193,19 +240,29 @@ void PlayerWarController::Update() {
     timeOnGround = 0;
   }
   auto* enemy = Of(currentEnemy);
-  if (enemy && enemy->center && center) isEnemyOnLeft = enemy->center->position().x < center->position().x;
+  if (enemy && enemy->center && center) {
+    const bool left = enemy->center->position().x < center->position().x;
+    isEnemyOnLeft = left;
+    // An aimed item that points away from a rival who changed sides turns round.
+    if (inWarMode && playerHasWeapon && !isRotating && aimedSide_ != 0 && aimedSide_ != (left ? -1 : 1))
+      isRotating = true;
+  }
   if (attack && inWarMode && !rangedWeapon) {
     if (frontHand && !rotatingFrontHand)
       StartCoroutine(RotateHand(frontHand, true));
     else if (!frontHand && backHand && !rotatingBackHand)
       StartCoroutine(RotateHand(backHand, false));
   }
+  Aim();
   if (enemy && enemy->center && center)
     distanceToEnemy = (enemy->center->position().xy() - center->position().xy()).Length();
-  if (currentEnemy && std::find(allPlayers.begin(), allPlayers.end(), currentEnemy) == allPlayers.end()) {
+  UpdateTrigger();
+  if (currentEnemy && std::find(allPlayers.begin(), allPlayers.end(), currentEnemy.get()) == allPlayers.end()) {
     currentEnemy = nullptr;
     InitiateCombat();
   }
+  if (playerWalking && inWarMode && rangedWeapon && currentEnemy && distanceToEnemy <= kFireRange)
+    playerWalking = false;  // in range: stand and fire
   if (playerWalking) {
     if (inWarMode && currentEnemy && playerController->body) playerController->Walk();
   } else if (inWarMode) {
@@ -214,7 +271,139 @@ void PlayerWarController::Update() {
   UpdateGizmosLogic();
 }
 
+void PlayerWarController::UpdateHands() {
+  eng::Transform* item = HeldItem();
+  if (!item || !item->gameObject().GetComponent<IHoldable>()) {
+    playerHasWeapon = false;
+    rangedWeapon = false;
+    return;
+  }
+  playerHasWeapon = true;
+  if (item != itemSeen_.get()) {
+    itemSeen_ = item;
+    auto* body = item->gameObject().GetComponent<eng::Rigidbody2D>();
+    itemTurn_ = body && frontHand ? eng::mathf::DeltaAngle(frontHand->rotation(), body->rotation()) : -90.0f;
+  }
+  if (auto* gun = item->gameObject().GetComponent<Gun>()) {
+    rangedWeapon = !gun->meleeGun;
+    meleeGun = gun->meleeGun;
+  } else {
+    rangedWeapon = meleeGun = false;
+  }
+}
+
+void PlayerWarController::Aim() {
+  if (!isRotating || !inWarMode || !playerHasWeapon || !frontHand || !backHand) return;
+  targetRotation = isEnemyOnLeft ? -kAimAngle : kAimAngle;
+  canBalance = false;
+  // The turn runs on its own clock from where the arm was: an arm held back
+  // by its elbow or a blow still ends the turn at the aim.
+  if (!aiming_) {
+    aiming_ = true;
+    aimAngle_ = frontHand->rotation();
+  }
+  const float step = rotationSpeed * world().time.deltaTime;
+  const float d = eng::mathf::DeltaAngle(aimAngle_, targetRotation);
+  aimAngle_ = std::fabs(d) <= step ? targetRotation : aimAngle_ + (d > 0 ? step : -step);
+  HoldArms(aimAngle_);
+  eng::Transform* item = HeldItem();
+  if (item && !changeLocalScale && (item->localScale().y < 0) != isEnemyOnLeft) {
+    changeLocalScale = true;
+    PlaceForSide(*item);
+  }
+  if (std::fabs(eng::mathf::DeltaAngle(aimAngle_, targetRotation)) > 0.1f) return;
+  isRotating = false;
+  aiming_ = false;
+  aimedSide_ = isEnemyOnLeft ? -1 : 1;
+  changeLocalScale = false;
+  for (eng::Rigidbody2D* arm : {frontHand.get(), backHand.get()}) SetRestingAngle(arm, targetRotation);
+  if (auto* gun = item ? item->gameObject().GetComponent<Gun>() : nullptr) {
+    weapon = gun;
+    gun->working = true;
+  }
+  canBalance = true;
+}
+
+void PlayerWarController::HoldArms(float angle) {
+  armAngle_ = angle;
+  if (holdArms_) return;
+  holdArms_ = true;
+  StartCoroutine(HoldUpperArms());
+  // The arms now hold the item at one angle; its weld to the back hand was
+  // made wherever that hand happened to be and would wrench the pose apart.
+  if (hands_ && hands_->leftHand && hands_->leftHand->enabled() && backHand &&
+      hands_->leftHand->gameObject().GetComponent<eng::Rigidbody2D>() == backHand.get()) {
+    hands_->leftHand->SetEnabled(false);
+    backWeldOff_ = true;
+  }
+}
+
+eng::Routine PlayerWarController::HoldUpperArms() {
+  // A bent elbow turns only one way, so the upper arms follow the forearms.
+  // Their resting angle is set at the end of the frame, after the walk
+  // animation wrote its own, and their balance turns them at the next steps.
+  while (holdArms_) {
+    co_await eng::EndOfFrame{};
+    if (!holdArms_ || !inWarMode) break;
+    for (eng::Rigidbody2D* arm : {frontHand.get(), backHand.get()}) SetRestingAngle(UpperArmOf(arm), armAngle_);
+  }
+}
+
+void PlayerWarController::ReleaseArms() {
+  holdArms_ = false;
+  if (backWeldOff_ && hands_ && hands_->leftHand && hands_->_entityNow) hands_->leftHand->SetEnabled(true);
+  backWeldOff_ = false;
+}
+
+void PlayerWarController::TurnItem(float armAngle) {
+  eng::Transform* item = HeldItem();
+  if (auto* body = item ? item->gameObject().GetComponent<eng::Rigidbody2D>() : nullptr)
+    body->MoveRotation(armAngle + itemTurn_);
+}
+
+void PlayerWarController::PlaceForSide(eng::Transform& item) {
+  // Pointing left, the item would hang upside down from the hands: mirror it
+  // top to bottom and put its grip back on the front hand, then weld again.
+  auto* weld = frontHand->GetComponent<eng::FixedJoint2D>();
+  auto* grip = item.gameObject().GetComponent<IHoldable>()->Grip();
+  eng::Vec3 sc = item.localScale();
+  item.SetLocalScale({sc.x, -sc.y, sc.z});
+  // The body of a mirrored object turns the other way round: its angle is a
+  // half turn from the unmirrored one's.
+  itemTurn_ = eng::mathf::DeltaAngle(0, itemTurn_ + 180);
+  if (!weld || !grip) return;
+  const eng::Vec2 hand = frontHand->transform().TransformPoint(weld->anchor);
+  const eng::Vec2 offset = grip->position().xy() - item.position().xy();
+  item.SetPosition(eng::Vec3(hand - offset, PutEntityInHands::kHeldZ));
+  if (!hands_) return;
+  for (eng::FixedJoint2D* j : {hands_->leftHand.get(), hands_->rightHand.get()}) {
+    if (!j || !j->enabled() || !j->connectedBody) continue;
+    j->SetEnabled(false);
+    j->SetEnabled(true);
+  }
+}
+
+void PlayerWarController::UpdateTrigger() {
+  if (!weapon) return;
+  eng::Transform* item = HeldItem();
+  if (!item || item != &weapon->transform()) {
+    ForgetWeapon();
+    return;
+  }
+  // Without a rival there is nothing to fire at.
+  if (inWarMode) weapon->working = currentEnemy && distanceToEnemy <= kFireRange;
+}
+
 void PlayerWarController::FixedUpdate() {
+  // Holding something, the forearms and the item turn as one: the item
+  // outweighs a forearm many times over.
+  if (inWarMode && holdArms_ && HeldItem()) {
+    for (eng::Rigidbody2D* arm : {frontHand.get(), backHand.get()}) {
+      if (!arm) continue;
+      arm->MoveRotation(armAngle_);
+    }
+    TurnItem(armAngle_);
+  }
   if (!playerWalking || !inWarMode || !currentEnemy || !playerController || !playerController->body) return;
   playerController->body->AddForce({isEnemyOnLeft ? -2.0f : 2.0f, 0});
 }
@@ -248,11 +437,21 @@ eng::Routine PlayerWarController::RotateHand(eng::Rigidbody2D* handPtr, bool isF
     mark = false;
     co_return;
   }
+  // Two blades that met would lock together and the fighters with them.
+  if (eng::Transform* mine = HeldItem())
+    if (auto* rival = Of(currentEnemy))
+      if (eng::Transform* theirs = rival->HeldItem())
+        for (auto* a : CollidersOf(mine->gameObject()))
+          for (auto* b : CollidersOf(theirs->gameObject())) eng::Physics2D::IgnoreCollision(a, b);
   canBalance = false;
   co_await eng::WaitSeconds{world().random.Range(0.1f, 0.3f)};
   const bool left = isEnemyOnLeft;
   for (float t = 0; t < 0.4f && hand; t += world().time.deltaTime) {
-    hand->MoveRotation((left ? 160.0f : -160.0f) * (t / 0.4f));
+    const float angle = (left ? 160.0f : -160.0f) * (t / 0.4f);
+    if (HeldItem())
+      HoldArms(angle);  // both hands hold the item: both arms swing it
+    else
+      hand->MoveRotation(angle);
     co_await eng::NextFrame{};
   }
   if (hand) {
@@ -261,10 +460,18 @@ eng::Routine PlayerWarController::RotateHand(eng::Rigidbody2D* handPtr, bool isF
     hand->AddForce(right * (left ? 150.0f : -150.0f));
   }
   co_await eng::WaitSeconds{world().random.Range(0.9f, 1.7f)};
-  canBalance = true;
+  if (!rangedWeapon) {
+    canBalance = true;
+    SetRestingAngle(hand, left ? 160.0f : -160.0f);
+    if (HeldItem()) {
+      SetRestingAngle(isFrontHand ? backHand.get() : frontHand.get(), left ? 160.0f : -160.0f);
+      HoldArms(left ? 160.0f : -160.0f);
+    }
+  }
   mark = false;
 }
 
 RB_TYPE(PlayerWarController)
+static_assert(std::is_base_of_v<IHeldItemAimer, PlayerWarController>);
 
 }  // namespace game

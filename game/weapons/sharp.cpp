@@ -19,6 +19,7 @@
 namespace game {
 
 RB_TYPE(SharpObject)
+static_assert(std::is_base_of_v<ISavedState, SharpObject>);
 RB_TYPE(Sword)
 RB_TYPE(DamageBlocks)
 
@@ -131,6 +132,33 @@ void SharpObject::OnSwordEnterPlayer() {
   isStuck = true;
   _rig->SetVelocity({0, 0});
   _rig->SetAngularVelocity(0);
+}
+
+eng::Json SharpObject::SaveState(const RefWriter& ref) const {
+  eng::Json ignored = eng::Json::array();
+  for (auto& c : ignored_)
+    if (Alive(c.get())) ignored.push_back(ref(c.get()));
+  return {{"approachSpeed", approachSpeed_},
+          {"sortingOrder", sortingOrder_},
+          {"ignored", std::move(ignored)},
+          {"fixedJoint", ref(fixedJoint.get())},
+          {"limb", ref(objectCollision.get())},
+          {"character", ref(parentTransform.get())}};
+}
+
+void SharpObject::LoadState(const eng::Json& state, const RefReader& find) {
+  if (!state.is_object()) return;
+  if (state.contains("approachSpeed") && state["approachSpeed"].is_number())
+    approachSpeed_ = state["approachSpeed"].get<float>();
+  if (state.contains("sortingOrder") && state["sortingOrder"].is_number_integer())
+    sortingOrder_ = state["sortingOrder"].get<int>();
+  fixedJoint = dynamic_cast<eng::FixedJoint2D*>(find(state.value("fixedJoint", eng::Json())));
+  objectCollision = dynamic_cast<eng::Transform*>(find(state.value("limb", eng::Json())));
+  parentTransform = dynamic_cast<eng::Transform*>(find(state.value("character", eng::Json())));
+  ignored_.clear();
+  if (state.contains("ignored") && state["ignored"].is_array())
+    for (auto& r : state["ignored"])
+      if (auto* c = dynamic_cast<eng::Collider2D*>(find(r))) ignored_.emplace_back(c);
 }
 
 void SharpObject::OnSwordExitPlayer() {

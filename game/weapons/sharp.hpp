@@ -9,6 +9,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/catalogue/capabilities.hpp"
 
 namespace eng {
 class FixedJoint2D;
@@ -21,7 +22,7 @@ namespace game {
 class CreateSound;
 class FollowToMouse;
 
-class SharpObject : public eng::Behaviour {
+class SharpObject : public eng::Behaviour, public ISavedState {
   RB_COMPONENT(SharpObject, eng::Behaviour)
  public:
   static constexpr float kImpaleSpeed = 4.5f;   // a blade must be faster than this to stick
@@ -52,6 +53,9 @@ class SharpObject : public eng::Behaviour {
   void OnSwordExitPlayer();
   // The blade's outline in world space, after the gizmo offset and scale.
   std::vector<eng::Vec2> WorldOutline() const;
+  // A stuck blade keeps what its release must undo.
+  eng::Json SaveState(const RefWriter& ref) const override;
+  void LoadState(const eng::Json& state, const RefReader& find) override;
 
  private:
   // The speed before the last step: by the time the edges cross a limb the

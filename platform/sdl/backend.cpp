@@ -228,7 +228,7 @@ bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path, std
 
 }  // namespace
 
-bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height) {
+bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height, bool withInterface) {
   if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) {
     Log::Error("screenshot: " + std::to_string(width) + "x" + std::to_string(height) + " is not a size from 1x1 to " +
                std::to_string(kMaxScreenSide) + "x" + std::to_string(kMaxScreenSide));
@@ -250,6 +250,7 @@ bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, 
   bool ok;
   {
     Painter painter(r);
+    painter.SetInterface(withInterface);
     painter.DrawFrame(world, width, height);
     SDL_RenderPresent(r);
     ok = IMG_SavePNG(target, pngPath.c_str()) == 0;

@@ -128,7 +128,9 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   spriteBytes_ += bytes;
   SDL_Texture* tex = nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-  if (SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr) {
+  // A sprite made from a PNG (a saved sandbox's thumbnail) is drawn as it is.
+  const bool png = s.svg.rfind("\x89PNG", 0) == 0;
+  if (SDL_Surface* surf = !rw ? nullptr : png ? IMG_Load_RW(rw, 0) : IMG_LoadSizedSVG_RW(rw, pw, ph)) {
     if (silhouette) {
       if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
         SDL_FreeSurface(surf);
@@ -717,7 +719,7 @@ void Painter::DrawFrame(World& world, int width, int height) {
   Canvas::ForceUpdateCanvases(&world);
   DrawWorldRenderers(world, v);
   DrawCanvases(world, true, v);
-  DrawCanvases(world, false, v);
+  if (interface_) DrawCanvases(world, false, v);
 
   // Text rasters unused for a while are dropped, so changing counters do not pile up.
   if (frame_ % 120 == 0)

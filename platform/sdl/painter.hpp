@@ -49,6 +49,8 @@ class Painter {
   const DrawStats& stats() const { return stats_; }
   // The window draws bodies between physics steps; screenshots draw them where they are.
   void SetInterpolation(bool on) { interpolate_ = on; }
+  // Off: only the world and canvases placed in it, no screen interface.
+  void SetInterface(bool on) { interface_ = on; }
   bool hasFont() const { return !fontPath_.empty(); }
 
   // The size the text takes at `px` pixels (wrapped at wrapPx when > 0).
@@ -77,6 +79,7 @@ class Painter {
   // A textured (or plain, tex null) quad from four screen corners with texture coordinates.
   void Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
 
+  bool interface_ = true;
   SDL_Renderer* r_;
   std::map<std::tuple<const eng::Sprite*, int, int, bool>, SDL_Texture*> sprites_;
   size_t spriteBytes_ = 0;  // pixels held by sprites_

@@ -1,0 +1,167 @@
+// The pause menu's saves screen: "Save" keeps the sandbox under the next
+// free "Sandbox N", the list shows each save with its picture and date
+// (newest first, a page at a time), and each row loads or deletes its save.
+// A save the game cannot read is shown greyed with the reason and offers
+// neither: the file stays exactly as it is.
+#include <algorithm>
+#include <map>
+
+#include "engine/core/bounded_read.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/persistence/sandbox_saves.hpp"
+#include "game/ui/pause_menu.hpp"
+
+namespace game {
+namespace {
+
+constexpr int kRowsPerPage = 4;
+constexpr float kRowHeight = 88;
+const eng::Color kRow{0.18f, 0.22f, 0.30f, 1};
+const eng::Color kRowUnreadable{0.25f, 0.25f, 0.25f, 1};
+const eng::Color kGreyText{0.62f, 0.62f, 0.62f, 1};
+const eng::Color kLoad{0.24f, 0.44f, 0.69f, 1};
+const eng::Color kDelete{0.64f, 0.23f, 0.23f, 1};
+
+eng::Object* Placed(eng::World& w, const std::string& name, eng::Transform* parent, eng::Vec2 at, eng::Vec2 size) {
+  eng::Object* o = w.CreateObject(name, parent);
+  o->SetLayer(eng::World::LayerByName("UI"));
+  auto* r = o->AddComponent<eng::RectTransform>();
+  r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
+  r->anchoredPosition = at;
+  r->sizeDelta = size;
+  return o;
+}
+
+// A save's picture as a sprite, read again only when the file changed.
+std::shared_ptr<eng::Sprite> Thumbnail(const std::string& path) {
+  static std::map<std::string, std::pair<std::string, std::shared_ptr<eng::Sprite>>> cache;
+  std::string bytes, error;
+  eng::ReadLimits limits;
+  limits.maxBytes = 1u << 20;
+  if (path.empty() || eng::ReadFileBounded(path, bytes, error, limits) != eng::ReadResult::Ok) return nullptr;
+  auto& slot = cache[path];
+  if (slot.second && slot.first == bytes) return slot.second;
+  auto s = std::make_shared<eng::Sprite>();
+  s->name = "thumbnail " + path;
+  s->file = path;
+  s->svg = bytes;
+  s->pixelSize = {static_cast<float>(SandboxSaves::kThumbnailWidth), static_cast<float>(SandboxSaves::kThumbnailHeight)};
+  s->size = s->pixelSize / s->pixelsPerUnit;
+  slot = {std::move(bytes), s};
+  return s;
+}
+
+}  // namespace
+
+void PauseMenu::BuildSaves(eng::Transform* root) {
+  eng::Object* screen = Panel(root, "SavesMenu", {780, 620}, "Saves", "Сохранения");
+  savesMenu_ = screen;
+  eng::Transform* panel = screen->transform().Find("Panel");
+  eng::Object* save = MakeButton(panel, "Save", {-150, 215}, {300, 60}, [this] { SaveNew(); }, kLoad);
+  Translate(MakeText(&save->transform(), "Label", {0, 0}, {300, 60}, 24, eng::TextAnchor::MiddleCenter),
+            "Save the sandbox", "Сохранить песочницу");
+  savesStatus_ = MakeText(panel, "Status", {180, 215}, {340, 60}, 18, eng::TextAnchor::MiddleLeft);
+  for (int i = 0; i < kRowsPerPage; ++i) {
+    SaveRow r;
+    float y = 140 - i * (kRowHeight + 8);
+    eng::Object* row = Placed(world(), "Row" + std::to_string(i), panel, {0, y}, {720, kRowHeight});
+    r.row = row;
+    r.background = row->AddComponent<eng::Image>();
+    r.background->sprite = eng::Sprite::Find("button");
+    r.background->type = eng::ImageType::Sliced;
+    r.background->raycastTarget = false;
+    eng::Object* thumb = Placed(world(), "Thumbnail", &row->transform(), {-290, 0}, {128, 72});
+    r.thumbnail = thumb->AddComponent<eng::Image>();
+    r.thumbnail->preserveAspect = true;
+    r.thumbnail->raycastTarget = false;
+    r.name = MakeText(&row->transform(), "Name", {-20, 16}, {380, 34}, 22, eng::TextAnchor::MiddleLeft);
+    r.detail = MakeText(&row->transform(), "Detail", {-20, -18}, {380, 30}, 16, eng::TextAnchor::MiddleLeft);
+    r.detail->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
+    r.load = MakeButton(&row->transform(), "Load", {230, 0}, {110, 56}, [this, i] {
+      std::string error;
+      if (SandboxSaves::Load(world(), saveRows_[i].id, &error)) {
+        Close();
+      } else {
+        savesStatus_->SetText(error);
+      }
+    }, kLoad);
+    Translate(MakeText(&r.load->transform(), "Label", {0, 0}, {110, 56}, 20, eng::TextAnchor::MiddleCenter), "Load",
+              "Загрузить");
+    r.remove = MakeButton(&row->transform(), "Delete", {310, 0}, {44, 56}, [this, i] {
+      std::string error;
+      if (!SandboxSaves::Delete(saveRows_[i].id, &error)) savesStatus_->SetText(error);
+      RefreshSaves();
+    }, kDelete);
+    MakeText(&r.remove->transform(), "Label", {0, 2}, {44, 56}, 26, eng::TextAnchor::MiddleCenter)->SetText("×");
+    saveRows_.push_back(std::move(r));
+  }
+  auto page = [this](int delta) {
+    savesPageIndex_ = std::max(0, savesPageIndex_ + delta);
+    RefreshSaves();
+  };
+  MakeText(&MakeButton(panel, "Prev", {-250, -250}, {70, 56}, [page] { page(-1); }, kLoad)->transform(), "Label",
+           {0, 0}, {70, 56}, 26, eng::TextAnchor::MiddleCenter)
+      ->SetText("<");
+  savesPage_ = MakeText(panel, "Page", {-150, -250}, {120, 56}, 20, eng::TextAnchor::MiddleCenter);
+  MakeText(&MakeButton(panel, "Next", {-50, -250}, {70, 56}, [page] { page(1); }, kLoad)->transform(), "Label",
+           {0, 0}, {70, 56}, 26, eng::TextAnchor::MiddleCenter)
+      ->SetText(">");
+  eng::Object* back = MakeButton(panel, "Back", {210, -250}, {260, 56}, [this] { CloseSaves(); }, kLoad);
+  Translate(MakeText(&back->transform(), "Label", {0, 0}, {260, 56}, 24, eng::TextAnchor::MiddleCenter), "Back",
+            "Назад");
+}
+
+void PauseMenu::OpenSaves() {
+  if (savesMenu_) savesMenu_->SetActive(true);
+  if (menu_) menu_->SetActive(false);
+  if (savesStatus_) savesStatus_->SetText("");
+  savesPageIndex_ = 0;
+  RefreshTexts();
+  RefreshSaves();
+}
+
+void PauseMenu::CloseSaves() {
+  if (menu_) menu_->SetActive(true);
+  if (savesMenu_) savesMenu_->SetActive(false);
+}
+
+void PauseMenu::SaveNew() {
+  std::string name = SandboxSaves::DefaultName(Tr("Sandbox", "Песочница"));
+  std::string error;
+  bool ok = SandboxSaves::Save(world(), name, &error);
+  if (savesStatus_) savesStatus_->SetText(ok ? Tr("Saved: ", "Сохранено: ") + name : error);
+  savesPageIndex_ = 0;
+  RefreshSaves();
+}
+
+void PauseMenu::RefreshSaves() {
+  std::vector<SandboxSaveInfo> saves = SandboxSaves::List();
+  int pages = std::max(1, static_cast<int>((saves.size() + kRowsPerPage - 1) / kRowsPerPage));
+  savesPageIndex_ = std::min(savesPageIndex_, pages - 1);
+  if (savesPage_) savesPage_->SetText(std::to_string(savesPageIndex_ + 1) + " / " + std::to_string(pages));
+  for (int i = 0; i < static_cast<int>(saveRows_.size()); ++i) {
+    SaveRow& r = saveRows_[i];
+    size_t at = static_cast<size_t>(savesPageIndex_ * kRowsPerPage + i);
+    bool shown = at < saves.size();
+    if (r.row) r.row->SetActive(shown);
+    if (!shown) continue;
+    const SandboxSaveInfo& s = saves[at];
+    r.id = s.id;
+    r.background->color = s.readable ? kRow : kRowUnreadable;
+    r.name->SetText(s.name);
+    r.name->color = s.readable ? eng::Color::White() : kGreyText;
+    r.detail->color = s.readable ? kGreyText : eng::Color{0.9f, 0.55f, 0.45f, 1};
+    r.detail->SetText(s.readable ? s.date + "  ·  " + std::to_string(s.items) + Tr(" items", " предм.")
+                                 : Tr("Cannot be loaded: ", "Не загружается: ") + s.reason);
+    auto sprite = s.readable ? Thumbnail(s.thumbnail) : nullptr;
+    r.thumbnail->sprite = sprite;
+    r.thumbnail->color = sprite ? eng::Color::White() : eng::Color{0.3f, 0.3f, 0.3f, 1};
+    r.load->SetActive(s.readable);
+    r.remove->SetActive(s.readable);
+  }
+}
+
+}  // namespace game

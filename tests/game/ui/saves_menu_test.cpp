@@ -1,0 +1,68 @@
+// The pause menu's saves screen, clicked through as a player would.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/ui/graphic.hpp"
+#include "tests/game/ui/ui_fixture.hpp"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavesMenu : public UiScene {
+ protected:
+  // The row showing the save named `name`, as "Canvas/SavesMenu/Panel/RowN".
+  std::string RowOf(const std::string& name) {
+    for (int i = 0; i < 4; ++i) {
+      std::string row = "Canvas/SavesMenu/Panel/Row" + std::to_string(i);
+      eng::Object* text = world.FindByPath(row + "/Name");
+      if (text && text->activeInHierarchy() && text->GetComponent<eng::Text>()->text == name) return row;
+    }
+    return {};
+  }
+  bool Shown(const std::string& path) {
+    eng::Object* o = world.FindByPath(path);
+    return o && o->activeInHierarchy();
+  }
+};
+
+TEST_F(SavesMenu, SavesUnderTheNextFreeNameLoadsBackAndShowsAnUnreadableSaveGreyedWithoutButtons) {
+  Spawn("Crate", {0, 3});
+  world.Step(5);
+  fs::path folder = fs::path(dataDir) / "saves";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Broken.json") << "{\"format\": ";
+  Key(eng::KeyCode::Escape);
+  Click("Canvas/PauseMenu/Panel/Saves");
+  Click("Canvas/SavesMenu/Panel/Save");
+  ASSERT_TRUE(fs::exists(folder / "Sandbox 1.json"));
+  Spawn("Crate", {3, 3});
+  Click("Canvas/SavesMenu/Panel/Save");
+  ASSERT_TRUE(fs::exists(folder / "Sandbox 2.json"));
+
+  std::string broken = RowOf("Broken");
+  ASSERT_FALSE(broken.empty());
+  EXPECT_NE(world.FindByPath(broken + "/Detail")->GetComponent<eng::Text>()->text.find("damaged"), std::string::npos);
+  EXPECT_FALSE(Shown(broken + "/Load"));
+  EXPECT_FALSE(Shown(broken + "/Delete"));
+
+  std::string first = RowOf("Sandbox 1");
+  ASSERT_FALSE(first.empty());
+  Click(first + "/Load");
+  EXPECT_FALSE(menu->opened()) << "a load goes back to the game";
+  world.Step(2);
+  EXPECT_EQ(Spawned(), 1u) << "the sandbox as it was at the first save";
+  EXPECT_EQ(undo->undoCount(), 0u);
+
+  Key(eng::KeyCode::Escape);
+  Click("Canvas/PauseMenu/Panel/Saves");
+  Click(RowOf("Sandbox 2") + "/Delete");
+  EXPECT_FALSE(fs::exists(folder / "Sandbox 2.json"));
+  EXPECT_TRUE(RowOf("Sandbox 2").empty());
+  EXPECT_EQ(std::filesystem::file_size(folder / "Broken.json"), 11u);
+}
+
+}  // namespace
+}  // namespace game::testing
