@@ -57,7 +57,7 @@ bool ApplyScriptStart(AppOptions& o, const InputScript& s, bool window) {
       o.services.push_back(service);
   if (s.hasFiles) {
     std::string folder, error;
-    if (!PrepareReplayFolder(o.dataDir.empty() ? UserData::Resolve() : o.dataDir, {s.files, s.mods}, folder, error)) {
+    if (!PrepareReplayFolder(o.dataDir.empty() ? UserData::Resolve() : o.dataDir, {s.files, s.mods, s.saves}, folder, error)) {
       Log::Error("replay: " + error);
       return false;
     }

@@ -92,6 +92,11 @@ bool RecordedFileName(const std::string& name) {
 
 }  // namespace
 
+bool RecordableSaveName(const std::string& name) {
+  return name.find('/') == std::string::npos && RecordableModPath("saves/" + name) && name.size() > 5 &&
+         name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
 bool RecordableModPath(const std::string& path) {
   auto ends = [&](const char* x) { return path.size() > std::strlen(x) && path.compare(path.size() - std::strlen(x), std::string::npos, x) == 0; };
   if (path.size() > 512 || !(ends(".json") || ends(".svg"))) return false;
@@ -102,7 +107,9 @@ bool RecordableModPath(const std::string& path) {
     std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     if (part.empty() || part == "." || part == "..") return false;
     for (char c : part)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(" ._-", c)) return false;
+      // Bytes past ASCII are the letters of other scripts in UTF-8: never a '/' or a '.'.
+      if (!std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80 && !std::strchr(" ._-", c))
+        return false;
     ++parts;
     if (slash == std::string::npos) break;
     at = slash + 1;
@@ -121,7 +128,7 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
     static const char* known[] = {"scene",    "seed",     "screen", "frames", "language",
-                                  "startTime", "services", "files",  "mods",   "events"};
+                                  "startTime", "services", "files",  "mods",   "saves", "events"};
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
       return bad(key, "unknown field");
   }
@@ -168,14 +175,22 @@ bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
       out.services.emplace_back(item.key(), item.value().get<std::string>());
     }
   }
-  if (j.contains("mods")) {
-    if (!j["mods"].is_object()) return bad("mods", "expected an object of a mod's file path to its text");
-    for (const auto& item : j["mods"].items()) {
-      // Paths that stay below mods/: a recording must not write anywhere else.
-      if (!RecordableModPath(item.key()))
-        return bad("mods", "\"" + item.key() + "\" is not a mod's template or sprite (<mod>/<name>.json or .svg, plain names)");
-      if (!item.value().is_string()) return bad("mods", "\"" + item.key() + "\": expected the file's text");
-      out.mods.emplace_back(item.key(), item.value().get<std::string>());
+  // Files of a folder by their path below it: paths that stay below it, for a
+  // recording must not write anywhere else.
+  struct Tree {
+    const char* key;
+    bool (*ok)(const std::string&);
+    const char* what;
+    std::vector<std::pair<std::string, std::string>>& into;
+  };
+  for (const Tree& t : {Tree{"mods", RecordableModPath, "a mod's template or sprite (<mod>/<name>.json or .svg, plain names)", out.mods},
+                        Tree{"saves", RecordableSaveName, "a save's file name (<name>.json, a plain name)", out.saves}}) {
+    if (!j.contains(t.key)) continue;
+    if (!j[t.key].is_object()) return bad(t.key, "expected an object of a file's path to its text");
+    for (const auto& item : j[t.key].items()) {
+      if (!t.ok(item.key())) return bad(t.key, "\"" + item.key() + "\" is not " + t.what);
+      if (!item.value().is_string()) return bad(t.key, "\"" + item.key() + "\": expected the file's text");
+      t.into.emplace_back(item.key(), item.value().get<std::string>());
     }
   }
   if (j.contains("files")) {

@@ -27,7 +27,8 @@
 // "files" are the data folder's files the session started with (only the
 // names in kRecordedFiles), "mods" the files of its mods/ folder by their
 // path below it ("duck/RubberDuck.json": "<text>"; templates and sprites
-// only, plain names); the replay plays in a copy of them.
+// only, plain names), "saves" the sandbox saves of its saves/ folder
+// ("Sandbox 1.json": "<text>"); the replay plays in a copy of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,8 +68,10 @@ struct ScriptEvent {
 // the remote configuration's local override, which all steer the game.
 inline constexpr const char* kRecordedFiles[] = {"data.json", "prefs.json", "remote_config.json"};
 // A path below mods/ a recording may carry: 2 to 5 plain names ("duck/art/duck.svg",
-// letters, digits, " ._-", none "." or ".."), ending in .json or .svg.
+// letters (of any script), digits, " ._-", none "." or ".."), ending in .json or .svg.
 bool RecordableModPath(const std::string& path);
+// A save's file name a recording may carry: one plain name ending in .json.
+bool RecordableSaveName(const std::string& name);
 
 struct InputScript {
   std::vector<ScriptEvent> events;  // in file order; due order is stable within a frame
@@ -84,6 +87,8 @@ struct InputScript {
   std::optional<int64_t> startTime;  // the wall clock at its start, Unix milliseconds
   // The data folder's mods as the session had them: "<mod>/<path>" to the file's text.
   std::vector<std::pair<std::string, std::string>> mods;
+  // Its sandbox saves: "<name>.json" to the file's text.
+  std::vector<std::pair<std::string, std::string>> saves;
 
   // Errors name the event index and field: `event 3: "key": unknown key "Qq"`
   // `badEvent` gets the index of the event at fault (-1 for the header).

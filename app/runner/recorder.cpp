@@ -106,10 +106,11 @@ void SessionRecorder::Start(World& world, const std::string& scene, uint64_t see
   Json f = Json::object();
   for (auto& [name, contents] : data.files) f[name] = std::move(contents);
   header_["files"] = std::move(f);
-  if (!data.mods.empty()) {
+  for (auto* tree : {&data.mods, &data.saves}) {
+    if (tree->empty()) continue;
     Json m = Json::object();
-    for (auto& [path, text] : data.mods) m[path] = std::move(text);
-    header_["mods"] = std::move(m);
+    for (auto& [path, text] : *tree) m[path] = std::move(text);
+    header_[tree == &data.mods ? "mods" : "saves"] = std::move(m);
   }
   world.AddSystem(this);
   last_ = nullptr;
@@ -172,14 +173,16 @@ std::string SessionRecorder::Stop() {
 
 namespace {
 
-// The mods' templates and sprites, by their path below mods/. A recording is
-// read within the bounds of every file, so the mods may fill half of it.
-std::vector<std::pair<std::string, std::string>> SnapshotMods(const std::string& modsFolder) {
+// The files below `folder` that `keep` takes, by their path below it, while
+// they stay within `budget` bytes (beyond it: none, logged). A recording is
+// read within the bounds of every file: the mods may fill half of it, the
+// saves a quarter.
+std::vector<std::pair<std::string, std::string>> SnapshotTree(const std::string& folder, const std::string& label,
+                                                              size_t budget, bool (*keep)(const std::string&)) {
   std::vector<std::pair<std::string, std::string>> out;
   std::error_code ec;
-  fs::path root = fs::weakly_canonical(modsFolder, ec);
+  fs::path root = fs::weakly_canonical(folder, ec);
   if (ec || !fs::is_directory(root, ec)) return out;
-  const size_t budget = ReadLimits{}.maxBytes / 2;
   size_t bytes = 0;
   // Links to folders are not followed, and a linked file outside the mods folder is not read: a
   // recording goes into bug reports, and nothing else of the machine belongs there.
@@ -190,15 +193,18 @@ std::vector<std::pair<std::string, std::string>> SnapshotMods(const std::string&
     std::string relative = fs::relative(it->path(), root, ec).generic_string();
     fs::path real = fs::weakly_canonical(it->path(), ec);
     auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (ec || end != root.end() || !RecordableModPath(relative)) continue;
+    if (ec || end != root.end() || !keep(relative)) continue;
     std::string text, error;
-    if (ReadFileBounded(it->path().string(), text, error) != ReadResult::Ok) {
-      Log::Warning("recording: mods/" + relative + " left out: " + error);
+    ReadLimits limits;
+    limits.maxBytes = budget;
+    if (ReadFileBounded(it->path().string(), text, error, limits) != ReadResult::Ok) {
+      Log::Warning("recording: " + label + "/" + relative + " left out: " + error);
       continue;
     }
     bytes += text.size() + relative.size();
     if (bytes > budget || out.size() >= 4096) {
-      Log::Warning("recording: the mods are past " + ByteSize(budget) + " and are left out; a replay will lack them");
+      Log::Warning("recording: the " + label + " are past " + ByteSize(budget) +
+                   " and are left out; a replay will lack them");
       return {};
     }
     out.emplace_back(std::move(relative), std::move(text));
@@ -220,7 +226,8 @@ DataSnapshot SnapshotDataFiles(const std::string& folder) {
       case ReadResult::Ok: out.files.emplace_back(name, std::move(j)); break;
     }
   }
-  out.mods = SnapshotMods(folder + "/mods");
+  out.mods = SnapshotTree(folder + "/mods", "mods", ReadLimits{}.maxBytes / 2, RecordableModPath);
+  out.saves = SnapshotTree(folder + "/saves", "saves", ReadLimits{}.maxBytes / 4, RecordableSaveName);
   return out;
 }
 
@@ -290,13 +297,20 @@ bool PrepareReplayFolder(const std::string& dataDir, const DataSnapshot& data, s
     if (!WriteFileAtomically(path, it->second.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error))
       return false;
   }
-  // This folder is the replay's own: the mods of an earlier replay go.
-  fs::remove_all(folder + "/mods", ec);
-  for (auto& [relative, text] : data.mods) {
-    if (!RecordableModPath(relative)) continue;  // the reader refuses these; a caller's slip must not write elsewhere
-    fs::path path = fs::path(folder) / "mods" / relative;
-    fs::create_directories(path.parent_path(), ec);
-    if (!WriteFileAtomically(path.string(), text, error)) return false;
+  // This folder is the replay's own: the mods and saves of an earlier replay go.
+  struct Tree {
+    const char* name;
+    const std::vector<std::pair<std::string, std::string>>& files;
+    bool (*ok)(const std::string&);
+  };
+  for (const Tree& tree : {Tree{"mods", data.mods, RecordableModPath}, Tree{"saves", data.saves, RecordableSaveName}}) {
+    fs::remove_all(folder + "/" + tree.name, ec);
+    for (auto& [relative, text] : tree.files) {
+      if (!tree.ok(relative)) continue;  // the reader refuses these; a caller's slip must not write elsewhere
+      fs::path path = fs::path(folder) / tree.name / relative;
+      fs::create_directories(path.parent_path(), ec);
+      if (!WriteFileAtomically(path.string(), text, error)) return false;
+    }
   }
   return true;
 }

@@ -18,11 +18,12 @@
 
 namespace eng {
 
-// What a session starts from in the data folder: the files of kRecordedFiles
-// and the mods' templates and sprites ("<mod>/<path>" to text).
+// What a session starts from in the data folder: the files of kRecordedFiles,
+// the mods' templates and sprites ("<mod>/<path>" to text) and the sandbox saves.
 struct DataSnapshot {
   std::vector<std::pair<std::string, Json>> files;
   std::vector<std::pair<std::string, std::string>> mods;
+  std::vector<std::pair<std::string, std::string>> saves;  // "<name>.json" in saves/ to text; no thumbnails
 };
 
 class SessionRecorder : public System {

@@ -119,6 +119,9 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   // A mod adds a page to the item bar: a replay without it would lay the bar out otherwise.
   fs::create_directories(dir / "data" / "mods");
   fs::copy(fs::path(RAGBOX_SOURCE_DIR) / "examples/mods/rubber_duck", dir / "data" / "mods" / "rubber_duck");
+  // So does a save, which the session might load.
+  fs::create_directories(dir / "data" / "saves");
+  std::ofstream(dir / "data" / "saves" / "Песочница 1.json") << R"({"format": 1, "items": []})";
   AppOptions o;
   o.dataDir = (dir / "data").string();
   o.seed = 7;
@@ -200,6 +203,7 @@ TEST_F(RecordTest, AMidSessionRecordingOfATntBlastReplaysHeadlessToTheSameState)
   EXPECT_EQ(FirstDifference(live, replay), "");
   EXPECT_FALSE(fs::exists(dir / "other" / "data.json")) << "the replay plays in a copy of the recorded data";
   EXPECT_TRUE(fs::exists(dir / "other" / "recordings/replay/mods/rubber_duck/RubberDuck.json"));
+  EXPECT_TRUE(fs::exists(dir / "other" / "recordings/replay/saves/Песочница 1.json"));
   ASSERT_NE(world.FindByPath("Canvas/ItemBar/Tabs/tab_mods"), nullptr) << "the mod's page was there to compare";
 }
 
@@ -240,6 +244,7 @@ TEST_F(RecordTest, BrokenRecordingsNameTheFileTheEventAndItsLine) {
       {"{\"files\": {\"../prefs.json\": {}}, \"events\": []}", "rec.json: \"files\": \"../prefs.json\" is not a file"},
       {"{\"seed\": -3, \"events\": []}", "rec.json: \"seed\": expected a whole number"},
       {"{\"language\": \"Klingon\", \"events\": []}", "rec.json: \"language\": expected a language name"},
+      {"{\"saves\": {\"../data.json\": \"{}\"}, \"events\": []}", "rec.json: \"saves\": \"../data.json\" is not"},
       {"{\"mods\": {\"duck/../../x.json\": \"{}\"}, \"events\": []}", "rec.json: \"mods\": \"duck/../../x.json\" is not"},
       {"{\"screen\": [0, 720], \"events\": []}", "rec.json: \"screen\": expected [width, height]"},
       {"{\"events\": [{\"frame\": 2, \"type\": \"resize\", \"size\": [1e9, 3]}]}", "rec.json: event 0: \"size\":"},
