@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "app/runner/cli.hpp"
 #include "app/runner/headless.hpp"
+#include "app/runner/state_dump.hpp"
 #include "engine/services/prefs.hpp"
 #include "platform/backend.hpp"
 
@@ -33,8 +34,18 @@ int RagboxMain(int argc, const char* const* argv) {
     if (options.headless) {
       rc = RunHeadless(world, options);
     } else {
-      SetupWorld(world, options);
-      rc = PrepareWindowedRun(options) ? platform::RunDesktop(world, options) : 2;
+      if (PrepareWindowedRun(options)) {
+        SetupWorld(world, options);
+        rc = platform::RunDesktop(world, options);
+        FinishWindowedRun();
+        // The state the window closed on, to set beside a headless replay's.
+        if (std::string error; rc == 0 && !options.dumpPath.empty() && !WriteStateDump(world, options.dumpPath, &error)) {
+          Log::Error("dump: " + error);
+          rc = 3;
+        }
+      } else {
+        rc = 2;
+      }
     }
     PlayerPrefs::Save();
   }

@@ -42,8 +42,16 @@ Options:
                         the button to press); signal "name" (a named game
                         action: "advert_finish" plays the advert on screen to
                         its end and closes it, "advert_skip" closes it now).
-  --dump FILE           Headless: write the final state as JSON (objects,
-                        transforms, bodies, component settings, log lines).
+  --record FILE         Desktop: record the session from launch into FILE (an
+                        input script; F9 or the pause menu records from the
+                        middle of a session into the data folder's recordings/).
+  --replay FILE         Play a recording back in the window, from the scene,
+                        seed, screen size and data it was made with (in a copy
+                        of the data folder: recordings/replay). With
+                        --headless it is the same as --input FILE.
+  --dump FILE           Write the final state as JSON (objects, transforms,
+                        bodies, component settings, log lines); in a window,
+                        the state it closed on.
   --screenshot FILE     Headless: write the final frame as a PNG image.
   --data-dir DIR        Folder for preferences and the save file. Without it
                         the folder is $RAGBOX_DATA_DIR, else $XDG_DATA_HOME/ragbox,
@@ -140,11 +148,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       if (!need(value) || value.empty()) return fail("--scene needs a scene name");
       o.scene = value;
+      o.sceneGiven = true;
     } else if (a == "--seed") {
       uint64_t n = 0;
       if (!need(value)) return fail("--seed needs " + kSeedRule);
       if (!ParseWhole<uint64_t>(value, 0, UINT64_MAX, n)) return broken(kSeedRule);
       o.seed = n;
+      o.seedGiven = true;
     } else if (a == "--frames") {
       long long n = 0;
       if (!need(value)) return fail("--frames needs " + kRunRule);
@@ -168,7 +178,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       o.sizeGiven = true;
     } else if (a == "--input") {
       if (!need(value) || value.empty()) return fail("--input needs a file name");
+      if (o.replay) return fail("--replay and --input exclude each other");
       o.inputScript = value;
+    } else if (a == "--replay") {
+      if (!need(value) || value.empty()) return fail("--replay needs a recording's file name");
+      if (!o.inputScript.empty()) return fail("--replay and --input exclude each other");
+      o.inputScript = value;
+      o.replay = true;
+    } else if (a == "--record") {
+      if (!need(value) || value.empty()) return fail("--record needs a file name");
+      o.recordPath = value;
     } else if (a == "--dump") {
       if (!need(value) || value.empty()) return fail("--dump needs a file name");
       o.dumpPath = value;
@@ -192,6 +211,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) return fail("--frames and --seconds exclude each other");
+  if (!o.recordPath.empty() && (o.headless || !o.inputScript.empty()))
+    return fail("--record records a window session played by hand; it excludes --headless, --input and --replay");
   if (o.fullscreen && o.windowed) return fail("--fullscreen and --windowed exclude each other");
   return r;
 }

@@ -16,7 +16,9 @@ class World;
 // Idempotent.
 void SetupWorld(World& world, const AppOptions& options);
 
-// Loads options.scene, seeds World::random with options.seed, runs
+// A recording as input also gives the scene, seed, screen size, frames,
+// services and data folder (a copy of the recorded one) unless the options
+// name them. Loads options.scene, seeds World::random with options.seed, runs
 // options.frames frames (or options.seconds of simulated time, or 1 frame),
 // each of exactly 0.02 s, feeding the input script; then writes the dump and
 // the screenshot when asked. Returns the process exit code (0 on success;
@@ -36,6 +38,12 @@ inline long long FramesForSeconds(double seconds) {
 // A windowed run with --input or --frames plays like a headless one: the
 // front end feeds the script frame by frame, each frame one headless step,
 // and stops after --frames. False (logged) when the script does not load.
+// A recording (--replay, or --input with one) also sets the scene, seed,
+// screen size, services and data folder it was made with. The front end's
+// session hook records on request (F9, the pause menu) or from launch
+// (--record). Call before SetupWorld.
 bool PrepareWindowedRun(AppOptions& options);
+// Saves a recording still running when the window closed.
+void FinishWindowedRun();
 
 }  // namespace eng

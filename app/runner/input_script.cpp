@@ -1,7 +1,9 @@
 #include "app/runner/input_script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "engine/camera/camera.hpp"
@@ -11,6 +13,7 @@
 #include "engine/input/input.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"
+#include "app/runner/options.hpp"
 
 namespace eng {
 
@@ -26,7 +29,7 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::KeyUp, "key_up"},             {ScriptEventType::Wheel, "wheel"},
     {ScriptEventType::TouchBegin, "touch_begin"},   {ScriptEventType::TouchMove, "touch_move"},
     {ScriptEventType::TouchEnd, "touch_end"},       {ScriptEventType::Click, "click"},
-    {ScriptEventType::Signal, "signal"},
+    {ScriptEventType::Signal, "signal"},           {ScriptEventType::Resize, "resize"},
 };
 
 bool NeedsPoint(ScriptEventType t) {
@@ -49,6 +52,163 @@ bool ReadVec2(const Json& j, Vec2& out) {
   return true;
 }
 
+// The line each event's object starts on, in order: the objects of the top
+// list, or of the "events" list of a recording. Only brackets, strings and
+// keys are followed; the text has already parsed as JSON.
+std::vector<int> EventLines(std::string_view text) {
+  std::vector<int> lines;
+  int line = 1, depth = 0;
+  bool inString = false, escaped = false, topObject = false;
+  std::string current, key;  // the last string at depth 1, the key it names
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      else if (depth == 1 && current.size() < 64) current += c;
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; current.clear(); break;
+      case ':': if (depth == 1) key = current; break;
+      case '{':
+      case '[':
+        if (depth == 0) topObject = c == '{';
+        else if (c == '{' && (topObject ? depth == 2 && key == "events" : depth == 1)) lines.push_back(line);
+        ++depth;
+        break;
+      case '}':
+      case ']': --depth; break;
+      default: break;
+    }
+  }
+  return lines;
+}
+
+bool RecordedFileName(const std::string& name) {
+  return std::any_of(std::begin(kRecordedFiles), std::end(kRecordedFiles), [&](const char* n) { return name == n; });
+}
+
+}  // namespace
+
+bool RecordableSaveName(const std::string& name) {
+  return name.find('/') == std::string::npos && RecordableModPath("saves/" + name) && name.size() > 5 &&
+         name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+bool RecordableModPath(const std::string& path) {
+  auto ends = [&](const char* x) { return path.size() > std::strlen(x) && path.compare(path.size() - std::strlen(x), std::string::npos, x) == 0; };
+  if (path.size() > 512 || !(ends(".json") || ends(".svg"))) return false;
+  int parts = 0;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      // Bytes past ASCII are the letters of other scripts in UTF-8: never a '/' or a '.'.
+      if (!std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80 && !std::strchr(" ._-", c))
+        return false;
+    ++parts;
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  return parts >= 2 && parts <= 5;
+}
+
+namespace {
+
+// The start of a recording: everything but "events".
+bool ParseHeader(const Json& j, InputScript& out, std::string& error) {
+  auto bad = [&](const std::string& field, const std::string& what) {
+    error = "\"" + field + "\": " + what;
+    return false;
+  };
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
+    static const char* known[] = {"scene",    "seed",     "screen", "frames", "language",
+                                  "startTime", "services", "files",  "mods",   "saves", "events"};
+    if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
+      return bad(key, "unknown field");
+  }
+  if (j.contains("scene")) {
+    if (!j["scene"].is_string() || j["scene"].get<std::string>().empty()) return bad("scene", "expected a scene name");
+    out.scene = j["scene"].get<std::string>();
+  }
+  if (j.contains("seed")) {
+    if (!j["seed"].is_number_unsigned() && !(j["seed"].is_number_integer() && j["seed"].get<long long>() >= 0))
+      return bad("seed", "expected a whole number, 0 or more");
+    out.seed = j["seed"].get<uint64_t>();
+  }
+  if (j.contains("screen")) {
+    const Json& s = j["screen"];
+    auto side = [](const Json& v) {
+      return v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= platform::kMaxScreenSide;
+    };
+    if (!s.is_array() || s.size() != 2 || !side(s[0]) || !side(s[1]))
+      return bad("screen", "expected [width, height] in pixels, sides from 1 to " + std::to_string(platform::kMaxScreenSide));
+    out.width = s[0].get<int>();
+    out.height = s[1].get<int>();
+  }
+  if (j.contains("frames")) {
+    if (!j["frames"].is_number_integer() || j["frames"].get<long long>() < 0 || j["frames"].get<long long>() > kMaxFrames)
+      return bad("frames", "expected a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+    out.frames = j["frames"].get<int>();
+  }
+  if (j.contains("language")) {
+    // The labels' texts, and the interface laid out around them, follow it.
+    for (int l = 0; l <= static_cast<int>(SystemLanguage::Czech) && !out.language; ++l)
+      if (j["language"].is_string() && j["language"] == SystemLanguageName(static_cast<SystemLanguage>(l)))
+        out.language = static_cast<SystemLanguage>(l);
+    if (!out.language) return bad("language", "expected a language name such as \"English\" or \"Russian\"");
+  }
+  if (j.contains("startTime")) {
+    if (!j["startTime"].is_number_integer() || j["startTime"].get<long long>() < 0)
+      return bad("startTime", "expected Unix milliseconds, 0 or more");
+    out.startTime = j["startTime"].get<int64_t>();
+  }
+  if (j.contains("services")) {
+    if (!j["services"].is_object()) return bad("services", "expected an object of service name to mode");
+    for (const auto& item : j["services"].items()) {
+      if (!item.value().is_string()) return bad("services", "\"" + item.key() + "\": expected a mode such as \"nofill\"");
+      out.services.emplace_back(item.key(), item.value().get<std::string>());
+    }
+  }
+  // Files of a folder by their path below it: paths that stay below it, for a
+  // recording must not write anywhere else.
+  struct Tree {
+    const char* key;
+    bool (*ok)(const std::string&);
+    const char* what;
+    std::vector<std::pair<std::string, std::string>>& into;
+  };
+  for (const Tree& t : {Tree{"mods", RecordableModPath, "a mod's template or sprite (<mod>/<name>.json or .svg, plain names)", out.mods},
+                        Tree{"saves", RecordableSaveName, "a save's file name (<name>.json, a plain name)", out.saves}}) {
+    if (!j.contains(t.key)) continue;
+    if (!j[t.key].is_object()) return bad(t.key, "expected an object of a file's path to its text");
+    for (const auto& item : j[t.key].items()) {
+      if (!t.ok(item.key())) return bad(t.key, "\"" + item.key() + "\" is not " + t.what);
+      if (!item.value().is_string()) return bad(t.key, "\"" + item.key() + "\": expected the file's text");
+      t.into.emplace_back(item.key(), item.value().get<std::string>());
+    }
+  }
+  if (j.contains("files")) {
+    out.hasFiles = true;
+    if (!j["files"].is_object()) return bad("files", "expected an object of file name to contents");
+    for (const auto& item : j["files"].items()) {
+      // Names only, never paths: a recording must not write outside its copy of the data folder.
+      if (!RecordedFileName(item.key())) {
+        std::string all;
+        for (auto* n : kRecordedFiles) all += (all.empty() ? "" : ", ") + std::string(n);
+        return bad("files", "\"" + item.key() + "\" is not a file a recording carries; expected one of: " + all);
+      }
+      out.files.emplace_back(item.key(), item.value());
+    }
+  }
+  return true;
+}
+
 std::vector<std::pair<int, ClickHandler>>& Handlers() {
   static std::vector<std::pair<int, ClickHandler>> h;
   return h;
@@ -63,15 +223,23 @@ const char* ScriptEventTypeName(ScriptEventType t) {
   return "?";
 }
 
-bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
-  out.events.clear();
+bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, int* badEvent) {
+  out = InputScript{};
+  if (badEvent) *badEvent = -1;
+  if (doc.is_object() && !doc.contains("events")) {
+    error = "expected a list of events, or a recording (an object with \"events\")";
+    return false;
+  }
+  if (doc.is_object() && !ParseHeader(doc, out, error)) return false;
+  const Json& j = doc.is_object() ? doc["events"] : doc;
   if (!j.is_array()) {
-    error = "expected a list of events";
+    error = doc.is_object() ? "\"events\": expected a list of events" : "expected a list of events, or a recording";
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
     std::string at = "event " + std::to_string(i);
+    if (badEvent) *badEvent = static_cast<int>(i);
     auto bad = [&](const std::string& field, const std::string& what) {
       error = at + ": \"" + field + "\": " + what;
       return false;
@@ -83,7 +251,8 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
     ScriptEvent ev;
     for (const auto& item : e.items()) {
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
-      static const char* known[] = {"t", "frame", "type", "screen", "world", "key", "delta", "finger", "button", "path", "name"};
+      static const char* known[] = {"t",      "frame", "type", "screen", "world", "key",     "delta",
+                                    "finger", "button", "path", "name",   "size",  "canceled"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -155,15 +324,37 @@ bool InputScript::Parse(const Json& j, InputScript& out, std::string& error) {
         return bad("name", "expected the name of a game action, such as \"advert_skip\"");
       ev.name = e["name"].get<std::string>();
     }
+    if (e.contains("canceled")) {
+      if (ev.type != ScriptEventType::TouchEnd || !e["canceled"].is_boolean())
+        return bad("canceled", "only touch_end takes it, as true or false");
+      ev.canceled = e["canceled"].get<bool>();
+    }
+    if (ev.type == ScriptEventType::Resize) {
+      const Json* z = e.contains("size") ? &e["size"] : nullptr;
+      auto side = [](const Json& v) {
+        return v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= platform::kMaxScreenSide;
+      };
+      if (!z || !z->is_array() || z->size() != 2 || !side((*z)[0]) || !side((*z)[1]))
+        return bad("size", "expected [width, height] in pixels, sides from 1 to " + std::to_string(platform::kMaxScreenSide));
+      ev.width = (*z)[0].get<int>();
+      ev.height = (*z)[1].get<int>();
+    }
     out.events.push_back(std::move(ev));
   }
+  if (badEvent) *badEvent = -1;
   return true;
 }
 
 bool InputScript::ParseText(const std::string& text, InputScript& out, std::string& error) {
   Json j;
   if (!ParseJsonBounded(text, "the script", j, error)) return false;
-  return Parse(j, out, error);
+  int badEvent = -1;
+  if (Parse(j, out, error, &badEvent)) return true;
+  if (badEvent >= 0) {
+    std::vector<int> lines = EventLines(text);
+    if (badEvent < static_cast<int>(lines.size())) error += " (line " + std::to_string(lines[badEvent]) + ")";
+  }
+  return false;
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
@@ -216,9 +407,13 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
       case ScriptEventType::Wheel: in.Wheel(e.delta); break;
       case ScriptEventType::TouchBegin: in.TouchBegin(e.finger, p); break;
       case ScriptEventType::TouchMove: in.TouchMove(e.finger, p); break;
-      case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p); break;
+      case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p, e.canceled); break;
       case ScriptEventType::Click: DispatchClick(world, e.path); break;
       case ScriptEventType::Signal: ServiceSignals::Dispatch(world, e.name); break;
+      case ScriptEventType::Resize:
+        world.screen.width = e.width;
+        world.screen.height = e.height;
+        break;
     }
   }
 }

@@ -13,6 +13,22 @@
 // "t" is simulated seconds since the run began, "frame" a frame index from 0;
 // an event is due at the first frame whose start time is at or past its "t".
 // "world" points go through the main camera at the frame they are fed.
+// {"frame": 90, "type": "resize", "size": [1024, 768]} gives the screen a new
+// size, and touch_end takes "canceled": true for a touch the system took away.
+//
+// A recording of a window session is the same list inside an object that
+// also says how the session began, so a replay starts from the same place:
+//
+//   {"scene": "Game", "seed": 8071, "screen": [1280, 720], "frames": 412, "language": "English",
+//    "startTime": 1766550000000,
+//    "services": {"ads": "nofill"}, "files": {"data.json": {...}, "prefs.json": {...}},
+//    "events": [{"frame": 3, "type": "pointer_down", "screen": [640, 360]}, ...]}
+//
+// "files" are the data folder's files the session started with (only the
+// names in kRecordedFiles), "mods" the files of its mods/ folder by their
+// path below it ("duck/RubberDuck.json": "<text>"; templates and sprites
+// only, plain names), "saves" the sandbox saves of its saves/ folder
+// ("Sandbox 1.json": "<text>"); the replay plays in a copy of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +36,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/reflect.hpp"
+#include "engine/services/device.hpp"
 
 namespace eng {
 
@@ -27,7 +44,7 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -43,13 +60,40 @@ struct ScriptEvent {
   int button = 0;    // pointer button
   std::string path;  // click target
   std::string name;  // signal name
+  bool canceled = false;  // touch_end
+  int width = 0, height = 0;  // resize
 };
+
+// The data-folder files a recording carries: the progress, the settings and
+// the remote configuration's local override, which all steer the game.
+inline constexpr const char* kRecordedFiles[] = {"data.json", "prefs.json", "remote_config.json"};
+// A path below mods/ a recording may carry: 2 to 5 plain names ("duck/art/duck.svg",
+// letters (of any script), digits, " ._-", none "." or ".."), ending in .json or .svg.
+bool RecordableModPath(const std::string& path);
+// A save's file name a recording may carry: one plain name ending in .json.
+bool RecordableSaveName(const std::string& name);
 
 struct InputScript {
   std::vector<ScriptEvent> events;  // in file order; due order is stable within a frame
+  // A recording's start (absent in a plain list).
+  std::optional<std::string> scene;
+  std::optional<uint64_t> seed;
+  std::optional<int> width, height;
+  std::optional<int> frames;  // how long the session ran
+  std::vector<std::pair<std::string, Json>> files;
+  bool hasFiles = false;  // "files" was given (even empty: a fresh data folder)
+  std::vector<std::pair<std::string, std::string>> services;  // --service NAME=MODE of the session
+  std::optional<SystemLanguage> language;  // the system's language the session ran under ("Russian")
+  std::optional<int64_t> startTime;  // the wall clock at its start, Unix milliseconds
+  // The data folder's mods as the session had them: "<mod>/<path>" to the file's text.
+  std::vector<std::pair<std::string, std::string>> mods;
+  // Its sandbox saves: "<name>.json" to the file's text.
+  std::vector<std::pair<std::string, std::string>> saves;
 
-  // Errors name the event index and field: `event 3: "key": unknown key "Qq"`.
-  static bool Parse(const Json& j, InputScript& out, std::string& error);
+  // Errors name the event index and field: `event 3: "key": unknown key "Qq"`
+  // `badEvent` gets the index of the event at fault (-1 for the header).
+  static bool Parse(const Json& j, InputScript& out, std::string& error, int* badEvent = nullptr);
+  // The same from text; errors also end with the line the event starts on: " (line 5)".
   static bool ParseText(const std::string& text, InputScript& out, std::string& error);
   // The file name leads the error message.
   static bool Load(const std::string& path, InputScript& out, std::string& error);

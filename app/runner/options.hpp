@@ -20,7 +20,11 @@ struct AppOptions : platform::LaunchOptions {
   bool headless = false;
   std::optional<int> frames;       // --frames N
   std::optional<float> seconds;    // --seconds S (simulated)
-  std::string inputScript;         // --input script.json
+  std::string inputScript;         // --input script.json, or --replay recording.json
+  bool replay = false;             // --replay: a recording in the window, which stays open after it
+  std::string recordPath;          // --record FILE: record the window session from launch
+  bool sceneGiven = false;         // --scene / --seed given: they win over a recording's
+  bool seedGiven = false;
   std::string dumpPath;            // --dump state.json
   std::string screenshotPath;      // --screenshot out.png
   std::string dataDir;             // --data-dir DIR (else RAGBOX_DATA_DIR, else XDG)

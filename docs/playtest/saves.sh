@@ -17,14 +17,14 @@ for y in 500 450 400 350 300; do xdotool mousemove 900 $y; sleep 0.05; done
 sleep 0.5; xdotool key q; sleep 0.2; xdotool mouseup 1   # ...and frozen in the air
 sleep 0.5; shot 08-built
 xdotool key Escape; sleep 0.4
-click 640 436 0.4                                 # Saves
+click 640 395 0.4                                 # Saves
 click 490 145 0.8                                 # Save the sandbox
 shot 08-saves-list
 click 850 610 0.3; xdotool key Escape; sleep 0.3  # Back, and out of the menu
 click 1225 200 0.8                                # the bin clears everything
 shot 08-cleared
 xdotool key Escape; sleep 0.4
-click 640 436 0.4                                 # Saves
+click 640 395 0.4                                 # Saves
 click 870 220 1.5                                 # Load on the newest save
 shot 08-loaded
 stop_game

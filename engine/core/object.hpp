@@ -274,6 +274,8 @@ class Object : public Lifetime {
   int layer() const { return layer_; }
   void SetLayer(int l);
   bool activeSelf() const { return activeSelf_; }
+  // Marked by World::DontDestroyOnLoad (on its root).
+  bool keptAcrossLoads() const { return dontDestroyOnLoad_; }
   bool activeInHierarchy() const;
   void SetActive(bool on);
   bool IsDestroyed() const { return destroyed_; }

@@ -13,6 +13,7 @@
 //   if (eng::Input::GetKeyDown(eng::KeyCode::Q)) Freeze();
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,17 @@ class InputSystem : public System {
 
   void BeginFrame(World&) override;
 
+  // Every raw event as it is fed, before it is queued: a session recorder
+  // keeps them so a replay can feed the very same ones.
+  enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, Wheel, KeyDown, KeyUp };
+  struct Raw {
+    Kind kind;
+    int code = 0;  // button, finger or key
+    Vec2 pos;      // screen point, or the wheel's delta
+    bool canceled = false;
+  };
+  std::function<void(const Raw&)> onFeed;
+
   // The current frame's snapshot.
   bool GetMouseButton(int b) const;
   bool GetMouseButtonDown(int b) const;
@@ -105,13 +117,6 @@ class InputSystem : public System {
   float GetAxisRaw(std::string_view name) const;
 
  private:
-  enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, Wheel, KeyDown, KeyUp };
-  struct Raw {
-    Kind kind;
-    int code = 0;  // button, finger or key
-    Vec2 pos;
-    bool canceled = false;
-  };
   struct TouchState {
     int fingerId = 0;
     Vec2 position;
@@ -120,7 +125,10 @@ class InputSystem : public System {
     bool ended = false;
     bool canceled = false;
   };
-  void Push(Raw r) { queue_.push_back(r); }
+  void Push(Raw r) {
+    if (onFeed) onFeed(r);
+    queue_.push_back(r);
+  }
   bool Apply(const Raw& r);  // false when the event must wait for the next frame
   void SimulatedMouse();
 

@@ -103,6 +103,8 @@ void StarsAd::Describe(eng::TypeInfo& t) {
 void StarsAd::Start() {
   canActive = true;
   Ad::Ensure();
+  // A scene loaded after the configuration arrived would otherwise keep the built-in label.
+  if (Ad::configAlredyInitialized) ConfigInitialized();
   configSub_ = Ad::configInitialized.AddListener([this] { ConfigInitialized(); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/register_types.hpp"
 #include "engine/physics/register_types.hpp"
 #include "engine/render/register_types.hpp"
+#include "engine/services/recording.hpp"
 #include "engine/services/register_types.hpp"
 #include "engine/ui/register_types.hpp"
 #include "game/effects/motion.hpp"
@@ -24,6 +25,13 @@ void RegisterTypes() {
   eng::content::RegisterTypes();
   eng::physics::RegisterTypes();
   eng::ui::RegisterTypes();
+  // The game-wide sound and particle budgets start over with a recording's fresh start.
+  static const bool hooked = (eng::RecordingSwitch::AddRestartHook([] {
+                                CreateSound::ResetGate();
+                                CreateParticles::ResetLimit();
+                              }),
+                              true);
+  (void)hooked;
   eng::RegisterTypes<
       game::DestroyAfterTime,
       game::Timer,

@@ -1,6 +1,7 @@
 #include "game/events/register_types.hpp"
 
 #include "engine/core/reflect.hpp"
+#include "engine/services/recording.hpp"
 #include "game/characters/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/events/random_events.hpp"
@@ -19,6 +20,9 @@ void RegisterTypes() {
   eng::RegisterTypes<game::RandomEvent, game::GravityEvent, game::AllBiggerEvent, game::DropFromSky, game::TNTdrop,
                      game::GiantZombieSpawn, game::RandomEventButton, game::SetRandomEventName,
                      game::TimeInGameEvents>();
+  // No world event carries over into a recording's fresh start.
+  static const bool hooked = (eng::RecordingSwitch::AddRestartHook([] { game::GravityEvent::ResetForTests(); }), true);
+  (void)hooked;
 }
 
 }  // namespace game::events

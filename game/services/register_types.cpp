@@ -9,6 +9,8 @@
 #include "engine/services/register_types.hpp"
 #include "engine/ui/register_types.hpp"
 #include "game/persistence/register_types.hpp"
+#include "engine/services/recording.hpp"
+#include "game/services/ad.hpp"
 #include "game/services/ad_timer.hpp"
 #include "game/services/platform_services.hpp"
 
@@ -25,6 +27,11 @@ void RegisterTypes() {
   game::persistence::RegisterTypes();
   eng::RegisterTypes<game::AdvertCard, game::AdTimer, game::AdTimeAdd>();
   MediationService::RegisterSignals();
+  // A recording's restart meets the adverts and the remote configuration as
+  // a fresh launch does: not yet asked for. Their listeners are all scene
+  // components, gone by then.
+  static const bool hooked = (eng::RecordingSwitch::AddRestartHook([] { Ad::ResetForTests(); }), true);
+  (void)hooked;
 }
 
 }  // namespace game::services

@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/display.hpp"
+#include "engine/services/recording.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ui/time_controls.hpp"
@@ -99,6 +100,12 @@ void PauseMenu::Update() {
     else if (opened()) Close();
     else Open();
   }
+  if (bool on = eng::RecordingSwitch::recording(); on != recordingShown_ && recordLabel_ < labels_.size()) {
+    recordingShown_ = on;
+    labels_[recordLabel_].english = on ? "Stop recording" : "Record";
+    labels_[recordLabel_].russian = on ? "Остановить запись" : "Запись";
+    RefreshTexts();
+  }
   // F11 and Alt+Enter change the window behind the menu's back: keep the setting in step.
   auto& display = eng::DisplaySettings::Main();
   if (display.fullscreen != wasFullscreen_) {
@@ -108,6 +115,12 @@ void PauseMenu::Update() {
       eng::PlayerPrefs::Save();
     }
   }
+}
+
+// The recording starts with the game running: the menu closes first.
+void PauseMenu::ToggleRecording() {
+  Close();
+  eng::RecordingSwitch::Toggle();
 }
 
 void PauseMenu::Open() {
@@ -254,7 +267,7 @@ void PauseMenu::BuildHud(eng::Transform* root) {
 }
 
 void PauseMenu::BuildMenu(eng::Transform* root) {
-  eng::Object* screen = Panel(root, "PauseMenu", {420, 464}, "Paused", "Пауза");
+  eng::Object* screen = Panel(root, "PauseMenu", {420, 548}, "Paused", "Пауза");
   menu_ = screen;
   eng::Transform* panel = screen->transform().Find("Panel");
   struct Entry {
@@ -267,11 +280,13 @@ void PauseMenu::BuildMenu(eng::Transform* root) {
   std::vector<Entry> entries{{"Resume", "Resume", "Продолжить", [this] { Close(); }, kButton},
                              {"Settings", "Settings", "Настройки", [this] { OpenSettings(); }, kButton},
                              {"Saves", "Saves", "Сохранения", [this] { OpenSaves(); }, kButton},
+                             {"Record", "Record", "Запись", [this] { ToggleRecording(); }, kButton},
                              {"Quit", "Quit", "Выход", [this] { Quit(); }, kQuit}};
-  float y = 92;
+  float y = 134;
   for (auto& e : entries) {
     eng::Object* b = MakeButton(panel, e.name, {0, y}, {300, 64}, e.click, e.color);
     eng::Text* t = MakeText(&b->transform(), "Label", {0, 0}, {300, 64}, 26, eng::TextAnchor::MiddleCenter);
+    if (std::string(e.name) == "Record") recordLabel_ = labels_.size();
     Translate(t, e.en, e.ru);
     y -= 84;
   }

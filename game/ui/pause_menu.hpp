@@ -1,12 +1,12 @@
 #pragma once
-// The pause menu (Esc or the menu button): resume, settings, quit; the
+// The pause menu (Esc or the menu button): resume, settings, saves, record, quit; the
 // settings screen; and the row of time and undo buttons beside the item bar.
 // The menu builds its interface under the canvas when it wakes, so every
 // button has a fixed path the input scripts can click:
 //
 //   Canvas/Hud/Pause, Canvas/Hud/Rate, Canvas/Hud/Step, Canvas/Hud/Undo,
 //   Canvas/Hud/Redo, Canvas/Hud/Menu
-//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Quit
+//   Canvas/PauseMenu/Panel/Resume, .../Settings, .../Saves, .../Record, .../Quit
 //   Canvas/SettingsMenu/Panel/<Row>/Minus|Plus (MasterVolume, MusicVolume,
 //   EffectsVolume) and Canvas/SettingsMenu/Panel/<Row>/Value (Language,
 //   Fullscreen, UiScale, BloodOn, ShowFps, FrameCap), .../Back
@@ -15,6 +15,7 @@
 //   .../Row<i>/Delete (pause_menu_saves.cpp)
 //
 // While the menu or the settings are open each holds its own pause.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class PauseMenu : public eng::Behaviour {
   void OpenSaves();
   void CloseSaves();
   void SaveNew();
+  // Starts or stops recording the session (the window's front end does it between frames).
+  void ToggleRecording();
 
   const Settings& settings() const { return settings_; }
   // Changes one setting, applies it and stores it.
@@ -101,6 +104,8 @@ class PauseMenu : public eng::Behaviour {
   eng::Ref<eng::Text> savesStatus_, savesPage_;
   std::vector<SaveRow> saveRows_;
   int savesPageIndex_ = 0;
+  size_t recordLabel_ = SIZE_MAX;  // in labels_
+  bool recordingShown_ = false;
 };
 
 }  // namespace game

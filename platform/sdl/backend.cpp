@@ -27,6 +27,7 @@
 #include "engine/core/bounded_read.hpp"
 #include "engine/services/atomic_file.hpp"
 #include "engine/services/prefs.hpp"
+#include "engine/services/recording.hpp"
 #include "engine/services/user_data.hpp"
 #include "platform/sdl/painter.hpp"
 #include "platform/sdl/window_size.hpp"
@@ -337,6 +338,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     std::string toast;
     double toastUntil = 0;
     double last = Seconds();
+    FramePacer pacer;
+    eng::InputSystem ignoredInput;
     double fpsTimer = 0;
     int fpsFrames = 0;
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
@@ -424,11 +427,33 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     // in a loop; in the browser the page calls it at each animation frame.
     auto runFrame = [&]() -> bool {
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      // Scripted, replayed and recorded runs step the world in whole fixed
+      // frames kept to the clock: the same input then lands on the same
+      // steps in every run, whatever this machine's frame rate.
+      SessionFrame session;
+      session.paced = static_cast<bool>(options.script);
+      if (options.session) {
+        session = options.session(world);
+        if (!session.note.empty()) {
+          toast = session.note;
+          toastUntil = Seconds() + 3.0;
+        }
+      }
+      const bool paced = session.paced;
+      // While a replay plays, the player's own input goes nowhere.
+      eng::InputSystem& in = session.playerInput ? input : ignoredInput;
+      double now = Seconds();
+      float dt = static_cast<float>(now - last);
+      const float realDt = dt;
+      last = now;
+      int steps = pacer.Steps(paced, realDt, options.scriptFrameSeconds);
+      if (paced) dt = options.scriptFrameSeconds;
       SDL_Event e;
       // A press or release ends this frame's events: the moves after it wait
       // for the next frame, so the frame of the press sees the pointer where
       // the press happened (a quick flick would otherwise pick at its end).
-      bool pointerEdge = false;
+      // A paced frame without a step leaves them all for the next one.
+      bool pointerEdge = steps == 0;
       while (!pointerEdge && SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: running = false; break;
@@ -437,7 +462,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
               case SDL_WINDOWEVENT_FOCUS_GAINED: world.screen.focused = true; world.SendApplicationFocus(true); break;
               case SDL_WINDOWEVENT_FOCUS_LOST:
                 world.screen.focused = false;
-                input.ReleaseAll();
+                in.ReleaseAll();
                 world.SendApplicationFocus(false);
                 break;
               case SDL_WINDOWEVENT_MINIMIZED: minimised = true; world.SendApplicationPause(true); break;
@@ -458,6 +483,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             if (k == SDLK_F11 && !e.key.repeat) { toggleFullscreen(); break; }
             if (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) { toggleFullscreen(); break; }
             if (k == SDLK_F3 && !e.key.repeat) { overlay = !overlay; break; }
+            if (k == SDLK_F9 && !e.key.repeat) { eng::RecordingSwitch::Toggle(); break; }
             if (k == SDLK_F12 && !e.key.repeat) {
               std::string path = NextScreenshotPath();
               painter.DrawFrame(world, pw, ph);
@@ -473,14 +499,18 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
               break;
             }
             if (e.key.repeat) break;
-            if (KeyCode kc = MapKey(k); kc != KeyCode::None) input.KeyDown(kc);
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) in.KeyDown(kc);
             break;
           }
-          case SDL_KEYUP:
-            if (KeyCode kc = MapKey(e.key.keysym.sym); kc != KeyCode::None) input.KeyUp(kc);
+          case SDL_KEYUP: {
+            // The front end's own keys never reach the game, nor a recording.
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F3 || k == SDLK_F9 || k == SDLK_F11 || k == SDLK_F12) break;
+            if (KeyCode kc = MapKey(k); kc != KeyCode::None) in.KeyUp(kc);
             break;
+          }
           case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP: {
@@ -488,15 +518,15 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             int b = MouseButton(e.button.button);
             if (b < 0) break;
             auto p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) input.PointerDown(p, b);
-            else input.PointerUp(p, b);
+            if (e.type == SDL_MOUSEBUTTONDOWN) in.PointerDown(p, b);
+            else in.PointerUp(p, b);
             pointerEdge = true;
             break;
           }
           case SDL_MOUSEWHEEL: {
             float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) { dx = -dx; dy = -dy; }
-            input.Wheel({dx, dy});
+            in.Wheel({dx, dy});
             break;
           }
           case SDL_FINGERDOWN:
@@ -505,9 +535,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             // Touch coordinates are normalised to the window.
             eng::Vec2 p{e.tfinger.x * pw, (1 - e.tfinger.y) * ph};
             int id = static_cast<int>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) input.TouchBegin(id, p);
-            else if (e.type == SDL_FINGERMOTION) input.TouchMove(id, p);
-            else input.TouchEnd(id, p);
+            if (e.type == SDL_FINGERDOWN) in.TouchBegin(id, p);
+            else if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
+            else in.TouchEnd(id, p);
             pointerEdge = e.type != SDL_FINGERMOTION;
             break;
           }
@@ -523,27 +553,21 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         }
       }
 
-      double now = Seconds();
-      float dt = static_cast<float>(now - last);
-      const float realDt = dt;
-      last = now;
       world.screen.width = pw;
       world.screen.height = ph;
-      if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
-        Log::Info("ran " + std::to_string(frame) + " frames");
-#ifdef __EMSCRIPTEN__
-        held = true;
-#else
-        return false;
-#endif
-      }
-      if (options.script && !held) {
-        options.script(world, frame);
-        dt = options.scriptFrameSeconds;
-      }
       double t0 = Seconds();
       physicsClock.spent = 0;
-      if (!held) {
+      for (int step = 0; step < steps; ++step) {
+        if (options.frameLimit > 0 && frame == options.frameLimit && !held) {
+          Log::Info("ran " + std::to_string(frame) + " frames");
+#ifdef __EMSCRIPTEN__
+          held = true;
+#else
+          return false;
+#endif
+        }
+        if (held) break;
+        if (options.script) options.script(world, frame);
         world.Frame(dt);
         ++frame;
       }
@@ -576,6 +600,12 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           int px = std::max(14, ph / 40);
           SDL_Point size = painter.MeasureText(toast, px, false, 0);
           painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255});
+        }
+        if (eng::RecordingSwitch::recording()) {
+          // Kept in sight for as long as it records; never part of a screenshot.
+          int px = std::max(16, ph / 30);
+          SDL_Point size = painter.MeasureText("REC", px, false, 0);
+          painter.DrawOverlayText("REC", pw - size.x - 20, ph - size.y - 16, px, {235, 50, 50, 255});
         }
         if (display.showFps && !overlay) {
           char line[32];
