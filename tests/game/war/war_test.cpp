@@ -107,7 +107,9 @@ TEST_F(War, TwoFightersCloseInPunchAndTheSurvivorIdlesWhenOneCollapses) {
 TEST_F(War, AGunHolderTurnsItsArmsAt700DegreesASecondAndFiresOnlyWithinFive) {
   for (bool enemyOnLeft : {false, true}) {
     SCOPED_TRACE(enemyOnLeft ? "enemy on the left" : "enemy on the right");
-    for (auto* o : button->playerSpawnParent->children()) world.Destroy(&o->gameObject());
+    // Outside a frame a destroy lands at once and changes the list: walk a copy.
+    std::vector<eng::Transform*> placed = button->playerSpawnParent->children();
+    for (auto* o : placed) world.Destroy(&o->gameObject());
     Run(0.1);
     eng::Object* gunner = Armed("Pistol", 0);
     eng::Object* rival = Spawn(enemyOnLeft ? -9.0f : 9.0f);
