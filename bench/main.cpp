@@ -53,8 +53,12 @@ double TimeMs(F&& f) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Heap bytes in use (glibc).
-long HeapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Heap bytes in use (glibc), the large blocks malloc maps on their own
+// (a world's longer lists) included.
+long HeapBytes() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<long>(m.uordblks + m.hblkhd);
+}
 
 int AwakeBodies(b2World& w) {
   int n = 0;
@@ -63,8 +67,22 @@ int AwakeBodies(b2World& w) {
   return n;
 }
 
+// The scene built once and thrown away: templates read, sprites drawn and
+// sounds made on first use stay for the process, so the memory column holds
+// what the scene's world keeps, whichever scenes ran before it.
+void Warm(const Scene& sc) {
+  eng::World world;
+  world.random.Seed(1);
+  eng::PhysicsSystem::Install(world);
+  if (sc.options.prepare) sc.options.prepare(world);
+  world.Step();
+  sc.build(world);
+  world.Step();
+}
+
 void RunScene(const Scene& sc, int stepsOverride) {
   const int steps = stepsOverride > 0 ? stepsOverride : sc.options.steps;
+  Warm(sc);
   eng::World world;
   world.random.Seed(1);
   auto& physics = eng::PhysicsSystem::Install(world);

@@ -103,7 +103,6 @@ class Component : public Lifetime {
 
  protected:
   Component() = default;
-  bool enabled_ = true;
 
  private:
   friend class Object;
@@ -113,6 +112,11 @@ class Component : public Lifetime {
   bool started_ = false;
   bool destroyed_ = false;
   bool enableSent_ = false;  // OnEnable delivered and not yet matched by OnDisable
+
+ protected:
+  // With the flags above, so that the five share one word: a character has
+  // some 170 components.
+  bool enabled_ = true;
 };
 
 // Components with per-frame hooks. Only these receive updates and messages.
@@ -255,14 +259,16 @@ class Transform : public Component {
   friend class World;
   void MarkDirty(bool byCode);
   float LocalFromWorldRotation(float worldDeg) const;
+  // The flags first, in the component's spare bytes, and the floats
+  // together: 136 bytes instead of 152 for the most common component.
+  bool yaw180_ = false;
+  mutable bool dirty_ = true;
   Vec3 localPos_{};
   float localRot_ = 0;
   Vec3 localScale_{1, 1, 1};
-  bool yaw180_ = false;
+  mutable Affine world_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Affine world_;
-  mutable bool dirty_ = true;
   uint64_t codeStamp_ = 1;
 };
 

@@ -8,16 +8,22 @@ namespace eng {
 
 // Base of everything a Ref can point at: carries the token whose expiry tells
 // references that the target has gone.
+// The token is made on the first reference: most limbs, sprites and
+// transforms of a character are never pointed at, and a token each would be
+// a sixth of a character's memory.
 class Lifetime {
  public:
-  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime() = default;
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
   virtual ~Lifetime() = default;
-  const std::shared_ptr<char>& LifeToken() const { return token_; }
+  const std::shared_ptr<char>& LifeToken() const {
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
 };
 
 template <class T>

@@ -116,7 +116,7 @@ void World::OnComponentAdded(Component* c) {
     behaviours_.push_back(b);
   }
   if (buildDepth_ > 0) {
-    pendingAwake_.push_back(Ref<Component>(c));
+    pendingAwake_.push_back(c);
     return;
   }
   Awaken(c);
@@ -133,14 +133,27 @@ void World::Awaken(Component* c) {
 }
 
 void World::AwakenPending() {
-  auto pending = std::move(pendingAwake_);
+  std::vector<Component*> pending = std::move(pendingAwake_);
   pendingAwake_.clear();
-  for (auto& r : pending)
-    if (auto* c = r.get()) Awaken(c);
-  for (auto& r : pending)
-    if (auto* c = r.get())
+  awakening_.push_back(&pending);
+  // By index: a freed entry turns null under our feet.
+  for (size_t i = 0; i < pending.size(); ++i)
+    if (auto* c = pending[i]) Awaken(c);
+  for (size_t i = 0; i < pending.size(); ++i)
+    if (auto* c = pending[i])
       for (auto& other : c->gameObject().components_)
         if (other.get() != c && !other->IsDestroyed()) other->OnHierarchyComponentsChanged();
+  awakening_.pop_back();
+}
+
+template <class Pred>
+void World::ForgetPendingAwake(Pred gone) {
+  auto forget = [&](std::vector<Component*>& list) {
+    for (auto& c : list)
+      if (c && gone(c)) c = nullptr;
+  };
+  forget(pendingAwake_);
+  for (auto* list : awakening_) forget(*list);
 }
 
 void World::UpdateEnableState(Component* c) {
@@ -247,6 +260,7 @@ void World::FlushDestroyed() {
       }
       auto it = std::find_if(o.components_.begin(), o.components_.end(), [c](auto& p) { return p.get() == c; });
       if (it != o.components_.end()) {
+        ForgetPendingAwake([c](Component* x) { return x == c; });
         std::unique_ptr<Component> keep = std::move(*it);
         o.components_.erase(it);
         for (auto& other : o.components_) other->OnHierarchyComponentsChanged();
@@ -292,6 +306,7 @@ void World::DestroyNow(Object* root) {
     for (auto* s : systems_) s->OnObjectDestroyed(*this, *o);
   }
   for (Object* o : all) o->swept_ = true;
+  ForgetPendingAwake([](Component* c) { return c->gameObject().swept_; });
   if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
   root->transform().parent_ = nullptr;
   std::erase_if(pendingStart_, [](Component* c) { return c->gameObject().swept_; });

@@ -300,6 +300,8 @@ class World {
   void DestroyNow(Object* o);
   void Awaken(Component* c);
   void ClearScene();
+  template <class Pred>
+  void ForgetPendingAwake(Pred gone);
 
   std::vector<std::unique_ptr<Object>> objects_;  // owning, creation order
   std::vector<Object*> liveObjects_;              // not destroyed, creation order
@@ -321,7 +323,11 @@ class World {
   uint64_t componentSerial_ = 0;
   int buildDepth_ = 0;
   bool flushing_ = false;
-  std::vector<Ref<Component>> pendingAwake_;
+  // Raw pointers (a Ref each would give every component a life token):
+  // FlushDestroyed takes out whatever it frees, here and in the lists
+  // AwakenPending is walking (an Awake may build, and so awaken, again).
+  std::vector<Component*> pendingAwake_;
+  std::vector<std::vector<Component*>*> awakening_;
   World* previousCurrent_ = nullptr;
   std::vector<std::unique_ptr<ComponentRegistryBase>> registries_;  // by slot, made on first use
   std::vector<ComponentRegistryBase*> liveRegistries_;

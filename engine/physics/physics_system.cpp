@@ -933,8 +933,13 @@ void PhysicsSystem::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   Pair p = MakePair(a->id_, b->id_);
   if (ignore) {
     a->mayHaveIgnoredPairs_ = b->mayHaveIgnoredPairs_ = true;
-    ignored_.insert(p);
-    ignoredByHi_.insert(Pair{p.hi, p.lo});
+    // Two limbs of one group are ignored already, and a group that comes
+    // apart turns into explicit pairs: a copy here would only cost memory
+    // (a character's own colliders are asked for twice, 45 pairs each).
+    if (a->group_ == 0 || a->group_ != b->group_) {
+      ignored_.insert(p);
+      ignoredByHi_.insert(Pair{p.hi, p.lo});
+    }
   } else {
     ignored_.erase(p);
     ignoredByHi_.erase(Pair{p.hi, p.lo});
@@ -971,6 +976,10 @@ void PhysicsSystem::DissolveGroup(int16_t group) {
   std::vector<Collider2D*> members;
   for (auto* c : colliders_)
     if (c->group_ == group) members.push_back(c);
+  // Disabled members are out of colliders_ but keep the group: they need
+  // their pairs too, or they would touch their old group mates once enabled.
+  for (auto* c : world_.FindAll<Collider2D>(true))
+    if (c->group_ == group && !c->registered_) members.push_back(c);
   for (auto* c : members) {
     c->group_ = 0;
     for (auto* f : c->fixtures_) {

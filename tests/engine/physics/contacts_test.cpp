@@ -127,6 +127,24 @@ TEST_F(PhysicsTest, GroupsIgnoreEveryPairWithinAndSplitWhenOnePairIsAllowedAgain
   EXPECT_GT(std::fabs(x(d)), 0.3f);
 }
 
+// A character asks for its own pairs both as a group and one by one; the
+// group splitting while a limb is off must still keep that limb apart.
+TEST_F(PhysicsTest, AGroupSplitWhileAMemberIsDisabledKeepsThatMemberApart) {
+  Collider2D* a = MakeBox("A", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Collider2D* b = MakeBox("B", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Collider2D* c = MakeBox("C", {0, 0}, {1, 1})->GetComponent<Collider2D>();
+  Physics2D::IgnoreCollisionsWithin({a, b, c});
+  Physics2D::IgnoreCollision(a, c);
+  Physics2D::IgnoreCollision(b, c);
+  c->SetEnabled(false);
+  Physics2D::IgnoreCollision(a, b, false);
+  c->SetEnabled(true);
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(a, b));
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(a, c) && Physics2D::GetIgnoreCollision(b, c));
+  world.Step(30);
+  EXPECT_NEAR(c->transform().position().x, 0, 1e-3f);
+}
+
 TEST_F(PhysicsTest, DestroyingAColliderEndsItsContacts) {
   Object* ground = MakeGround();
   auto* groundRec = ground->AddComponent<PhysRecorder>();
