@@ -296,7 +296,11 @@ void Painter::UiPush(UiCmd c) {
     Run(c);
     return;
   }
-  Hasher hs{uiHash_};
+  if (c.kind != UiCmd::Kind::Clip) {
+    c.clipOn = clipOn_;
+    c.clip = clipOn_ ? clip_ : SDL_Rect{};
+  }
+  Hasher hs;
   hs.Add(static_cast<uint8_t>(c.kind));
   hs.Add(c.tex);
   hs.Add(c.whole);
@@ -310,7 +314,34 @@ void Painter::UiPush(UiCmd c) {
     for (Uint8 b : {v.color.r, v.color.g, v.color.b, v.color.a}) hs.Add(b);
   }
   for (int i = 0; i < c.ni; ++i) hs.Add(uiIdx_[static_cast<size_t>(c.fi + i)]);
-  uiHash_ = hs.h;
+  if (c.kind != UiCmd::Kind::Clip) {
+    Hasher chain{hs.h};
+    chain.Add(prevContent_);
+    c.id = chain.h;
+    prevContent_ = hs.h;
+    float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    if (c.kind == UiCmd::Kind::Geometry) {
+      x0 = y0 = 1e9f;
+      x1 = y1 = -1e9f;
+      for (int i = 0; i < c.nv; ++i) {
+        const SDL_FPoint q = uiVerts_[static_cast<size_t>(c.first + i)].position;
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+      }
+    }
+    // A pixel of margin for smoothing at the edges; far-off corners are cut to the screen.
+    x0 = std::clamp(x0, -1e5f, 1e5f);
+    y0 = std::clamp(y0, -1e5f, 1e5f);
+    x1 = std::clamp(x1, -1e5f, 1e5f);
+    y1 = std::clamp(y1, -1e5f, 1e5f);
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    SDL_Rect box{bx, by, static_cast<int>(std::ceil(x1)) + 1 - bx, static_cast<int>(std::ceil(y1)) + 1 - by};
+    const SDL_Rect screen{0, 0, worldView_.w, worldView_.h};
+    if (!SDL_IntersectRect(&box, &screen, &c.box) || (c.clipOn && !SDL_IntersectRect(&c.box, &c.clip, &c.box)))
+      c.box = {};
+  }
   uiCmds_.push_back(c);
 }
 
@@ -358,6 +389,7 @@ void Painter::UiClip(const SDL_Rect* clip) {
 }
 
 void Painter::Run(const UiCmd& c) {
+  if (boundOn_ && boundEmpty_ && c.kind != UiCmd::Kind::Clip) return;
   switch (c.kind) {
     case UiCmd::Kind::Fill: {
       Uint8 dr, dg, db, da;
@@ -386,7 +418,13 @@ void Painter::Run(const UiCmd& c) {
       SDL_RenderGeometry(r_, c.tex, uiVerts_.data() + c.first, c.nv, uiIdx_.data() + c.fi, c.ni);
       break;
     case UiCmd::Kind::Clip:
-      SDL_RenderSetClipRect(r_, c.clipOn ? &c.clip : nullptr);
+      if (boundOn_) {
+        SDL_Rect in = bound_;
+        boundEmpty_ = c.clipOn && !SDL_IntersectRect(&c.clip, &bound_, &in);
+        if (!boundEmpty_) SDL_RenderSetClipRect(r_, &in);
+      } else {
+        SDL_RenderSetClipRect(r_, c.clipOn ? &c.clip : nullptr);
+      }
       break;
   }
 }
@@ -512,19 +550,102 @@ bool Painter::BuildLayer(int width, int height) {
   return true;
 }
 
+Painter::Drawn Painter::CurrentDrawn() const {
+  Drawn d;
+  for (auto& c : uiCmds_) {
+    if (c.kind == UiCmd::Kind::Clip) continue;
+    d.byId.push_back({c.id, static_cast<int>(d.ids.size())});
+    d.ids.push_back(c.id);
+    d.boxes.push_back(c.box);
+  }
+  std::sort(d.byId.begin(), d.byId.end());
+  return d;
+}
+
+bool Painter::Dirty(const Drawn& was, const Drawn& now, SDL_Rect& dirty) {
+  dirty = {};
+  auto add = [&](const SDL_Rect& b) {
+    if (b.w <= 0 || b.h <= 0) return;
+    if (dirty.w <= 0) dirty = b;
+    else SDL_UnionRect(&dirty, &b, &dirty);
+  };
+  std::vector<char> matched(was.ids.size(), 0);
+  int last = -1;
+  for (size_t i = 0; i < now.ids.size(); ++i) {
+    auto it = std::lower_bound(was.byId.begin(), was.byId.end(), std::make_pair(now.ids[i], last + 1));
+    if (it != was.byId.end() && it->first == now.ids[i]) {
+      matched[static_cast<size_t>(it->second)] = 1;
+      last = it->second;
+    } else if (it != was.byId.begin() && std::prev(it)->first == now.ids[i]) {
+      return false;  // drawn before one it used to be drawn after
+    } else {
+      add(now.boxes[i]);
+    }
+  }
+  for (size_t j = 0; j < was.ids.size(); ++j)
+    if (!matched[j]) add(was.boxes[j]);
+  return true;
+}
+
+void Painter::CopyLayer(const SDL_Rect* hole) {
+  for (const LayerRun& run : layerRuns_) {
+    SDL_Texture* t = run.opaque ? layerOpaque_ : layerBlend_;
+    SDL_Rect in;
+    if (!hole || !SDL_IntersectRect(&run.r, hole, &in)) {
+      SDL_RenderCopy(r_, t, &run.r, &run.r);
+      continue;
+    }
+    const SDL_Rect& r = run.r;
+    const SDL_Rect pieces[4] = {{r.x, r.y, r.w, in.y - r.y},
+                                {r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h},
+                                {r.x, in.y, in.x - r.x, in.h},
+                                {in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h}};
+    for (const SDL_Rect& p : pieces)
+      if (p.w > 0 && p.h > 0) SDL_RenderCopy(r_, t, &p, &p);
+  }
+}
+
+void Painter::DrawWithin(const SDL_Rect& area) {
+  boundOn_ = true;
+  boundEmpty_ = false;
+  bound_ = area;
+  SDL_RenderSetClipRect(r_, &area);
+  for (auto& c : uiCmds_)
+    if (c.kind == UiCmd::Kind::Clip || SDL_HasIntersection(&c.box, &area)) Run(c);
+  boundOn_ = false;
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
 void Painter::PresentInterface(int width, int height) {
-  const uint64_t h = uiHash_;
-  const bool held = h == lastUiHash_;
-  lastUiHash_ = h;
+  Drawn now = CurrentDrawn();
   if (software_ == 1 && !uiCmds_.empty()) {
-    const bool kept = layerValid_ && layerHash_ == h && layerW_ == width && layerH_ == height;
-    // A picture is made only once the interface held still for a frame: one
-    // that changes every frame is cheaper drawn call by call.
-    if (kept || (held && BuildLayer(width, height))) {
-      layerHash_ = h;
-      for (const LayerRun& run : layerRuns_) SDL_RenderCopy(r_, run.opaque ? layerOpaque_ : layerBlend_, &run.r, &run.r);
+    // Whatever changed since the kept picture (a pulsing hint, a counter)
+    // is drawn call by call inside its own rectangle; the rest is copied.
+    auto small = [&](const SDL_Rect& d) { return static_cast<long>(d.w) * d.h * 4 <= static_cast<long>(width) * height; };
+    SDL_Rect sinceKept{}, sinceLast{};
+    const bool kept = layerValid_ && layerW_ == width && layerH_ == height && Dirty(layerDrawn_, now, sinceKept);
+    const bool steady = Dirty(prevDrawn_, now, sinceLast) && small(sinceLast);
+    const bool held = steady && sinceLast.w <= 0;
+    prevDrawn_ = now;
+    if (kept && sinceKept.w <= 0) {
+      CopyLayer(nullptr);
       return;
     }
+    if (kept && small(sinceKept) && !held) {
+      CopyLayer(&sinceKept);
+      DrawWithin(sinceKept);
+      return;
+    }
+    // A new picture once the interface has mostly held still for a frame:
+    // one that changes all over each frame is cheaper drawn call by call.
+    if (steady && BuildLayer(width, height)) {
+      layerDrawn_ = std::move(prevDrawn_);
+      prevDrawn_ = layerDrawn_;
+      CopyLayer(nullptr);
+      return;
+    }
+  } else {
+    prevDrawn_ = std::move(now);
   }
   for (auto& c : uiCmds_) Run(c);
   SDL_RenderSetClipRect(r_, nullptr);
@@ -1143,7 +1264,7 @@ void Painter::DrawFrame(World& world, int width, int height) {
     Hasher hs;
     hs.Add(width);
     hs.Add(height);
-    uiHash_ = hs.h;
+    prevContent_ = hs.h;
     clipOn_ = false;
     DrawCanvases(world, false, v);
     recording_ = false;

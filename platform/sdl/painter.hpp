@@ -108,7 +108,26 @@ class Painter {
     bool clipOn = false;
     SDL_Rect clip{};
     int first = 0, nv = 0, fi = 0, ni = 0;  // Geometry: ranges of uiVerts_ and uiIdx_
+    // A drawing call's identity (what it draws, under which clip, after
+    // which call) and the screen pixels it can touch.
+    uint64_t id = 0;
+    SDL_Rect box{};
   };
+  // A frame's interface drawing calls: identities in drawing order, where
+  // they draw, and the identities sorted (with their place) for look-ups.
+  struct Drawn {
+    std::vector<uint64_t> ids;
+    std::vector<SDL_Rect> boxes;
+    std::vector<std::pair<uint64_t, int>> byId;
+  };
+  Drawn CurrentDrawn() const;
+  // The part of the screen where this frame's interface differs from `was`
+  // (empty when it looks the same); false when calls both have come in
+  // another order, which no part of the screen can be said to contain.
+  static bool Dirty(const Drawn& was, const Drawn& now, SDL_Rect& dirty);
+  // The kept picture, but for `hole`; then the calls that touch the hole, clipped to it.
+  void CopyLayer(const SDL_Rect* hole);
+  void DrawWithin(const SDL_Rect& area);
   void UiFill(const SDL_FRect& box, SDL_Color c);
   void UiCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
   void UiGeometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
@@ -160,7 +179,10 @@ class Painter {
   std::vector<UiCmd> uiCmds_;
   std::vector<SDL_Vertex> uiVerts_;
   std::vector<int> uiIdx_;
-  uint64_t uiHash_ = 0, lastUiHash_ = 0;
+  uint64_t prevContent_ = 0;
+  Drawn prevDrawn_, layerDrawn_;
+  bool boundOn_ = false, boundEmpty_ = false;
+  SDL_Rect bound_{};
   // The clip the interface draws under (mirrors the renderer's while drawing directly).
   bool clipOn_ = false;
   SDL_Rect clip_{};
@@ -172,7 +194,6 @@ class Painter {
   SDL_Texture* layerOpaque_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
   bool layerValid_ = false;
-  uint64_t layerHash_ = 0;
   struct LayerRun {
     SDL_Rect r;
     bool opaque;
