@@ -625,13 +625,17 @@ void Painter::PresentInterface(int width, int height) {
     SDL_Rect sinceKept{}, sinceLast{};
     const bool kept = layerValid_ && layerW_ == width && layerH_ == height && Dirty(layerDrawn_, now, sinceKept);
     const bool steady = Dirty(prevDrawn_, now, sinceLast) && small(sinceLast);
-    const bool held = steady && sinceLast.w <= 0;
+    heldFrames_ = steady && sinceLast.w <= 0 ? heldFrames_ + 1 : 0;
+    // A new picture costs several frames' copies: made again for a small
+    // change only once the interface has settled, not when a pulsing hint
+    // happens to hold still for a frame.
+    const bool settled = heldFrames_ >= 30;
     prevDrawn_ = now;
     if (kept && sinceKept.w <= 0) {
       CopyLayer(nullptr);
       return;
     }
-    if (kept && small(sinceKept) && !held) {
+    if (kept && small(sinceKept) && !settled) {
       CopyLayer(&sinceKept);
       DrawWithin(sinceKept);
       return;

@@ -182,6 +182,7 @@ class Painter {
   uint64_t prevContent_ = 0;
   Drawn prevDrawn_, layerDrawn_;
   bool boundOn_ = false, boundEmpty_ = false;
+  int heldFrames_ = 0;
   SDL_Rect bound_{};
   // The clip the interface draws under (mirrors the renderer's while drawing directly).
   bool clipOn_ = false;
