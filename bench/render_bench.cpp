@@ -40,7 +40,9 @@ const char* kNames[] = {"crate", "ball", "barrel", "human_head", "zombie_torso"}
 
 int main() {
   game::RegisterTypes();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  // The window's own surface format on X11 (24-bit): drawing into another
+  // one would time a pixel format conversion the window never pays.
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   if (!r) {
     std::fprintf(stderr, "no software renderer: %s\n", SDL_GetError());

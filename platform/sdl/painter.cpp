@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
@@ -104,6 +105,7 @@ Painter::Painter(SDL_Renderer* r) : r_(r) {
 Painter::~Painter() {
   Text::Measure() = nullptr;
   ForgetTurned();
+  ForgetLayer();
   for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -122,6 +124,7 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   // A long zoom session must not hoard rasters: a count and a byte budget.
   if (sprites_.size() > 600 || spriteBytes_ + bytes > (size_t{256} << 20)) {
     ForgetTurned();  // keyed by the rasters about to go
+    layerValid_ = false;  // drawn from them
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
     sprites_.clear();
     spriteBytes_ = 0;
@@ -253,16 +256,7 @@ void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[
   const bool upright = software_ == 1 && same(p[0].y, p[1].y) && same(p[2].y, p[3].y) && same(p[0].x, p[3].x) &&
                        same(p[1].x, p[2].x) && p[1].x > p[0].x && p[3].y > p[0].y;
   if (upright && !tex) {
-    Uint8 dr, dg, db, da;
-    SDL_BlendMode mode;
-    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-    SDL_GetRenderDrawBlendMode(r_, &mode);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-    SDL_FRect box{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
-    SDL_RenderFillRectF(r_, &box);
-    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-    SDL_SetRenderDrawBlendMode(r_, mode);
+    UiFill({p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y}, c);
     return;
   }
   if (upright && uv && same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && uv[1].x > uv[0].x && uv[3].y > uv[0].y) {
@@ -272,22 +266,393 @@ void Painter::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[
     src.w = static_cast<int>(std::lround(uv[1].x * tw)) - src.x;
     src.h = static_cast<int>(std::lround(uv[3].y * th)) - src.y;
     if (src.w > 0 && src.h > 0) {
-      Uint8 mr, mg, mb, ma;
-      SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
-      SDL_GetTextureAlphaMod(tex, &ma);
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      SDL_FRect dst{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
-      SDL_RenderCopyF(r_, tex, &src, &dst);
-      SDL_SetTextureColorMod(tex, mr, mg, mb);
-      SDL_SetTextureAlphaMod(tex, ma);
+      UiCopy(tex, &src, {p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y}, c);
       return;
     }
   }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+  UiGeometry(tex, v, 4, idx, 6);
+}
+
+namespace {
+
+// FNV-1a over the fields that decide what an interface call draws.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+};
+
+}  // namespace
+
+void Painter::UiPush(UiCmd c) {
+  if (!recording_) {
+    Run(c);
+    return;
+  }
+  if (c.kind != UiCmd::Kind::Clip) {
+    c.clipOn = clipOn_;
+    c.clip = clipOn_ ? clip_ : SDL_Rect{};
+  }
+  Hasher hs;
+  hs.Add(static_cast<uint8_t>(c.kind));
+  hs.Add(c.tex);
+  hs.Add(c.whole);
+  for (int v : {c.src.x, c.src.y, c.src.w, c.src.h, c.clip.x, c.clip.y, c.clip.w, c.clip.h}) hs.Add(v);
+  for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) hs.Add(v);
+  for (Uint8 v : {c.col.r, c.col.g, c.col.b, c.col.a}) hs.Add(v);
+  hs.Add(c.clipOn);
+  for (int i = 0; i < c.nv; ++i) {
+    const SDL_Vertex& v = uiVerts_[static_cast<size_t>(c.first + i)];
+    for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) hs.Add(f);
+    for (Uint8 b : {v.color.r, v.color.g, v.color.b, v.color.a}) hs.Add(b);
+  }
+  for (int i = 0; i < c.ni; ++i) hs.Add(uiIdx_[static_cast<size_t>(c.fi + i)]);
+  if (c.kind != UiCmd::Kind::Clip) {
+    Hasher chain{hs.h};
+    chain.Add(prevContent_);
+    c.id = chain.h;
+    prevContent_ = hs.h;
+    float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    if (c.kind == UiCmd::Kind::Geometry) {
+      x0 = y0 = 1e9f;
+      x1 = y1 = -1e9f;
+      for (int i = 0; i < c.nv; ++i) {
+        const SDL_FPoint q = uiVerts_[static_cast<size_t>(c.first + i)].position;
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+      }
+    }
+    // A pixel of margin for smoothing at the edges; far-off corners are cut to the screen.
+    x0 = std::clamp(x0, -1e5f, 1e5f);
+    y0 = std::clamp(y0, -1e5f, 1e5f);
+    x1 = std::clamp(x1, -1e5f, 1e5f);
+    y1 = std::clamp(y1, -1e5f, 1e5f);
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    SDL_Rect box{bx, by, static_cast<int>(std::ceil(x1)) + 1 - bx, static_cast<int>(std::ceil(y1)) + 1 - by};
+    const SDL_Rect screen{0, 0, worldView_.w, worldView_.h};
+    if (!SDL_IntersectRect(&box, &screen, &c.box) || (c.clipOn && !SDL_IntersectRect(&c.box, &c.clip, &c.box)))
+      c.box = {};
+  }
+  uiCmds_.push_back(c);
+}
+
+void Painter::UiFill(const SDL_FRect& box, SDL_Color c) {
+  UiCmd k;
+  k.kind = UiCmd::Kind::Fill;
+  k.dst = box;
+  k.col = c;
+  UiPush(k);
+}
+
+void Painter::UiCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod) {
+  UiCmd k;
+  k.kind = UiCmd::Kind::Copy;
+  k.tex = tex;
+  k.whole = src == nullptr;
+  if (src) k.src = *src;
+  k.dst = dst;
+  k.col = mod;
+  UiPush(k);
+}
+
+void Painter::UiGeometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+  UiCmd k;
+  k.kind = UiCmd::Kind::Geometry;
+  k.tex = tex;
+  if (!recording_) uiVerts_.clear(), uiIdx_.clear();
+  k.first = static_cast<int>(uiVerts_.size());
+  k.nv = nv;
+  k.fi = static_cast<int>(uiIdx_.size());
+  k.ni = ni;
+  uiVerts_.insert(uiVerts_.end(), v, v + nv);
+  uiIdx_.insert(uiIdx_.end(), idx, idx + ni);
+  UiPush(k);
+}
+
+void Painter::UiClip(const SDL_Rect* clip) {
+  clipOn_ = clip != nullptr;
+  clip_ = clip ? *clip : SDL_Rect{};
+  UiCmd k;
+  k.kind = UiCmd::Kind::Clip;
+  k.clipOn = clipOn_;
+  k.clip = clip_;
+  UiPush(k);
+}
+
+void Painter::Run(const UiCmd& c) {
+  if (boundOn_ && boundEmpty_ && c.kind != UiCmd::Kind::Clip) return;
+  switch (c.kind) {
+    case UiCmd::Kind::Fill: {
+      Uint8 dr, dg, db, da;
+      SDL_BlendMode mode;
+      SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+      SDL_GetRenderDrawBlendMode(r_, &mode);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r_, c.col.r, c.col.g, c.col.b, c.col.a);
+      SDL_RenderFillRectF(r_, &c.dst);
+      SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+      SDL_SetRenderDrawBlendMode(r_, mode);
+      break;
+    }
+    case UiCmd::Kind::Copy: {
+      Uint8 mr, mg, mb, ma;
+      SDL_GetTextureColorMod(c.tex, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(c.tex, &ma);
+      SDL_SetTextureColorMod(c.tex, c.col.r, c.col.g, c.col.b);
+      SDL_SetTextureAlphaMod(c.tex, c.col.a);
+      SDL_RenderCopyF(r_, c.tex, c.whole ? nullptr : &c.src, &c.dst);
+      SDL_SetTextureColorMod(c.tex, mr, mg, mb);
+      SDL_SetTextureAlphaMod(c.tex, ma);
+      break;
+    }
+    case UiCmd::Kind::Geometry:
+      SDL_RenderGeometry(r_, c.tex, uiVerts_.data() + c.first, c.nv, uiIdx_.data() + c.fi, c.ni);
+      break;
+    case UiCmd::Kind::Clip:
+      if (boundOn_) {
+        SDL_Rect in = bound_;
+        boundEmpty_ = c.clipOn && !SDL_IntersectRect(&c.clip, &bound_, &in);
+        if (!boundEmpty_) SDL_RenderSetClipRect(r_, &in);
+      } else {
+        SDL_RenderSetClipRect(r_, c.clipOn ? &c.clip : nullptr);
+      }
+      break;
+  }
+}
+
+void Painter::ForgetLayer() {
+  for (SDL_Texture* t : {layerTarget_, layerBlend_, layerOpaque_})
+    if (t) SDL_DestroyTexture(t);
+  layerTarget_ = layerBlend_ = layerOpaque_ = nullptr;
+  layerW_ = layerH_ = 0;
+  layerValid_ = false;
+  layerRuns_.clear();
+}
+
+bool Painter::BuildLayer(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (!layerTarget_ || layerW_ != width || layerH_ != height) {
+    ForgetLayer();
+    layerTarget_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    layerBlend_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    layerOpaque_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!layerTarget_ || !layerBlend_ || !layerOpaque_) {
+      ForgetLayer();
+      return false;
+    }
+    layerW_ = width;
+    layerH_ = height;
+    SDL_SetTextureBlendMode(layerBlend_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(layerOpaque_, SDL_BLENDMODE_NONE);
+  }
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  layerBlack_.resize(n);
+  layerWhite_.resize(n);
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(r_, &viewport);
+  const bool clipped = SDL_RenderIsClipEnabled(r_);
+  SDL_RenderGetClipRect(r_, &clip);
+  Uint8 dr, dg, db, da;
+  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+  // Drawn once over black and once over white: every blend is
+  // out = colour * a + under * (1 - a), so the pair gives what the
+  // interface adds (over black) and how much of what lies under it shows
+  // (the difference), whatever the frame under it holds.
+  bool ok = SDL_SetRenderTarget(r_, layerTarget_) == 0;
+  for (int pass = 0; ok && pass < 2; ++pass) {
+    const Uint8 g = pass == 0 ? 0 : 255;
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, g, g, g, 255);
+    SDL_RenderClear(r_);
+    for (auto& c : uiCmds_) Run(c);
+    SDL_RenderSetClipRect(r_, nullptr);
+    ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, (pass == 0 ? layerBlack_ : layerWhite_).data(),
+                              width * 4) == 0;
+  }
+  SDL_SetRenderTarget(r_, target);
+  SDL_RenderSetViewport(r_, &viewport);
+  SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+  if (!ok) return false;
+
+  // Back to straight alpha, as the renderer blends it.
+  for (size_t i = 0; i < n; ++i) {
+    const Uint32 b = layerBlack_[i], w = layerWhite_[i];
+    int show = 0;
+    for (int sh = 0; sh < 24; sh += 8) show += static_cast<int>((w >> sh) & 255) - static_cast<int>((b >> sh) & 255);
+    const int a = 255 - std::clamp((show + 1) / 3, 0, 255);
+    Uint32 out = 0;
+    if (a == 255) {
+      out = b | 0xff000000u;
+    } else if (a > 0) {
+      out = static_cast<Uint32>(a) << 24;
+      for (int sh = 0; sh < 24; sh += 8) {
+        const int c = std::min(255, (static_cast<int>((b >> sh) & 255) * 255 + a / 2) / a);
+        out |= static_cast<Uint32>(c) << sh;
+      }
+    }
+    layerBlack_[i] = out;
+  }
+  SDL_UpdateTexture(layerBlend_, nullptr, layerBlack_.data(), width * 4);
+  SDL_UpdateTexture(layerOpaque_, nullptr, layerBlack_.data(), width * 4);
+
+  // The parts to copy: blocks that are empty, opaque or mixed, joined
+  // along a band and then with the same run of the band above.
+  constexpr int kBlock = 16;
+  layerRuns_.clear();
+  for (int y = 0; y < height; y += kBlock) {
+    const int bh = std::min(kBlock, height - y);
+    const size_t bandStart = layerRuns_.size();
+    int runKind = 0, runX = 0;
+    auto close = [&](int x) {
+      if (runKind == 0 || x <= runX) return;
+      LayerRun r{{runX, y, x - runX, bh}, runKind == 1};
+      for (size_t j = 0; j < bandStart; ++j) {
+        LayerRun& up = layerRuns_[j];
+        if (up.opaque == r.opaque && up.r.x == r.r.x && up.r.w == r.r.w && up.r.y + up.r.h == y) {
+          up.r.h += bh;
+          return;
+        }
+      }
+      layerRuns_.push_back(r);
+    };
+    for (int x = 0; x < width; x += kBlock) {
+      const int bw = std::min(kBlock, width - x);
+      bool any = false, all = true;
+      for (int yy = y; yy < y + bh; ++yy) {
+        const Uint32* row = layerBlack_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width);
+        for (int xx = x; xx < x + bw; ++xx) {
+          const Uint32 a = row[xx] >> 24;
+          any |= a != 0;
+          all &= a == 255;
+        }
+      }
+      const int kind = !any ? 0 : all ? 1 : 2;
+      if (kind != runKind) {
+        close(x);
+        runKind = kind;
+        runX = x;
+      }
+    }
+    close(width);
+  }
+  layerValid_ = true;
+  return true;
+}
+
+Painter::Drawn Painter::CurrentDrawn() const {
+  Drawn d;
+  for (auto& c : uiCmds_) {
+    if (c.kind == UiCmd::Kind::Clip) continue;
+    d.byId.push_back({c.id, static_cast<int>(d.ids.size())});
+    d.ids.push_back(c.id);
+    d.boxes.push_back(c.box);
+  }
+  std::sort(d.byId.begin(), d.byId.end());
+  return d;
+}
+
+bool Painter::Dirty(const Drawn& was, const Drawn& now, SDL_Rect& dirty) {
+  dirty = {};
+  auto add = [&](const SDL_Rect& b) {
+    if (b.w <= 0 || b.h <= 0) return;
+    if (dirty.w <= 0) dirty = b;
+    else SDL_UnionRect(&dirty, &b, &dirty);
+  };
+  std::vector<char> matched(was.ids.size(), 0);
+  int last = -1;
+  for (size_t i = 0; i < now.ids.size(); ++i) {
+    auto it = std::lower_bound(was.byId.begin(), was.byId.end(), std::make_pair(now.ids[i], last + 1));
+    if (it != was.byId.end() && it->first == now.ids[i]) {
+      matched[static_cast<size_t>(it->second)] = 1;
+      last = it->second;
+    } else if (it != was.byId.begin() && std::prev(it)->first == now.ids[i]) {
+      return false;  // drawn before one it used to be drawn after
+    } else {
+      add(now.boxes[i]);
+    }
+  }
+  for (size_t j = 0; j < was.ids.size(); ++j)
+    if (!matched[j]) add(was.boxes[j]);
+  return true;
+}
+
+void Painter::CopyLayer(const SDL_Rect* hole) {
+  for (const LayerRun& run : layerRuns_) {
+    SDL_Texture* t = run.opaque ? layerOpaque_ : layerBlend_;
+    SDL_Rect in;
+    if (!hole || !SDL_IntersectRect(&run.r, hole, &in)) {
+      SDL_RenderCopy(r_, t, &run.r, &run.r);
+      continue;
+    }
+    const SDL_Rect& r = run.r;
+    const SDL_Rect pieces[4] = {{r.x, r.y, r.w, in.y - r.y},
+                                {r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h},
+                                {r.x, in.y, in.x - r.x, in.h},
+                                {in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h}};
+    for (const SDL_Rect& p : pieces)
+      if (p.w > 0 && p.h > 0) SDL_RenderCopy(r_, t, &p, &p);
+  }
+}
+
+void Painter::DrawWithin(const SDL_Rect& area) {
+  boundOn_ = true;
+  boundEmpty_ = false;
+  bound_ = area;
+  SDL_RenderSetClipRect(r_, &area);
+  for (auto& c : uiCmds_)
+    if (c.kind == UiCmd::Kind::Clip || SDL_HasIntersection(&c.box, &area)) Run(c);
+  boundOn_ = false;
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Painter::PresentInterface(int width, int height) {
+  Drawn now = CurrentDrawn();
+  if (software_ == 1 && !uiCmds_.empty()) {
+    // Whatever changed since the kept picture (a pulsing hint, a counter)
+    // is drawn call by call inside its own rectangle; the rest is copied.
+    auto small = [&](const SDL_Rect& d) { return static_cast<long>(d.w) * d.h * 4 <= static_cast<long>(width) * height; };
+    SDL_Rect sinceKept{}, sinceLast{};
+    const bool kept = layerValid_ && layerW_ == width && layerH_ == height && Dirty(layerDrawn_, now, sinceKept);
+    const bool steady = Dirty(prevDrawn_, now, sinceLast) && small(sinceLast);
+    heldFrames_ = steady && sinceLast.w <= 0 ? heldFrames_ + 1 : 0;
+    // A new picture costs several frames' copies: made again for a small
+    // change only once the interface has settled, not when a pulsing hint
+    // happens to hold still for a frame.
+    const bool settled = heldFrames_ >= 30;
+    prevDrawn_ = now;
+    if (kept && sinceKept.w <= 0) {
+      CopyLayer(nullptr);
+      return;
+    }
+    if (kept && small(sinceKept) && !settled) {
+      CopyLayer(&sinceKept);
+      DrawWithin(sinceKept);
+      return;
+    }
+    // A new picture once the interface has mostly held still for a frame:
+    // one that changes all over each frame is cheaper drawn call by call.
+    if (steady && BuildLayer(width, height)) {
+      layerDrawn_ = std::move(prevDrawn_);
+      prevDrawn_ = layerDrawn_;
+      CopyLayer(nullptr);
+      return;
+    }
+  } else {
+    prevDrawn_ = std::move(now);
+  }
+  for (auto& c : uiCmds_) Run(c);
+  SDL_RenderSetClipRect(r_, nullptr);
 }
 
 void Painter::ForgetTurned() {
@@ -768,7 +1133,7 @@ void Painter::DrawImage(Image& img, Color c) {
       vx.push_back(vert(c));
       for (int i = 0; i <= steps; ++i) vx.push_back(vert(edge(start + dir * total * i / steps)));
       for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
-      SDL_RenderGeometry(r_, tex, vx.data(), static_cast<int>(vx.size()), idx.data(), static_cast<int>(idx.size()));
+      UiGeometry(tex, vx.data(), static_cast<int>(vx.size()), idx.data(), static_cast<int>(idx.size()));
     }
   } else {
     piece(x0, y0, x1, y1, 0, 0, 1, 1);
@@ -812,21 +1177,19 @@ void Painter::DrawText(Text& t, Color c) {
   float x = std::min(tl.x, br.x) + (boxW - tw) * a.x;
   float y = std::min(tl.y, br.y) + (boxH - th) * (1 - a.y);
   SDL_Color col = ToSdl(c);
-  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(tex, col.a);
   SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)};
-  SDL_Rect old;
-  SDL_bool hadClip = SDL_RenderIsClipEnabled(r_);
-  SDL_RenderGetClipRect(r_, &old);
-  if (t.verticalOverflow == VerticalWrapMode::Truncate) {
+  const SDL_Rect old = clip_;
+  const bool hadClip = clipOn_;
+  const bool truncate = t.verticalOverflow == VerticalWrapMode::Truncate;
+  if (truncate) {
     SDL_Rect box{static_cast<int>(std::floor(std::min(tl.x, br.x))), static_cast<int>(std::floor(std::min(tl.y, br.y))),
                  static_cast<int>(std::ceil(boxW)) + 1, static_cast<int>(std::ceil(boxH)) + 1};
     SDL_Rect clip = box;
     if (hadClip) SDL_IntersectRect(&old, &box, &clip);
-    SDL_RenderSetClipRect(r_, &clip);
+    UiClip(&clip);
   }
-  SDL_RenderCopyF(r_, tex, nullptr, &dst);
-  SDL_RenderSetClipRect(r_, hadClip ? &old : nullptr);
+  UiCopy(tex, nullptr, dst, col);
+  if (truncate) UiClip(hadClip ? &old : nullptr);
   ++stats_.graphics;
 }
 
@@ -845,11 +1208,11 @@ void Painter::DrawCanvases(World& world, bool worldSpace, const View& v) {
         SDL_Rect cr{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(v.h - (clip.y + clip.h))),
                     static_cast<int>(std::ceil(clip.w)), static_cast<int>(std::ceil(clip.h))};
         if (cr.w <= 0 || cr.h <= 0) continue;
-        SDL_RenderSetClipRect(r_, &cr);
+        UiClip(&cr);
       }
       if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, c);
       else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(*txt, c);
-      if (clipped) SDL_RenderSetClipRect(r_, nullptr);
+      if (clipped) UiClip(nullptr);
     }
   }
 }
@@ -895,14 +1258,30 @@ void Painter::DrawFrame(World& world, int width, int height) {
 
   Canvas::ForceUpdateCanvases(&world);
   DrawWorldRenderers(world, v);
+  clipOn_ = false;
   DrawCanvases(world, true, v);
-  if (interface_) DrawCanvases(world, false, v);
+  if (interface_) {
+    recording_ = true;
+    uiCmds_.clear();
+    uiVerts_.clear();
+    uiIdx_.clear();
+    Hasher hs;
+    hs.Add(width);
+    hs.Add(height);
+    prevContent_ = hs.h;
+    clipOn_ = false;
+    DrawCanvases(world, false, v);
+    recording_ = false;
+    clipOn_ = false;
+    PresentInterface(width, height);
+  }
 
   // Text rasters unused for a while are dropped, so changing counters do not pile up.
   if (frame_ % 120 == 0)
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.used > 120) {
         SDL_DestroyTexture(it->second.tex);
+        layerValid_ = false;  // its address may come back with other words
         it = texts_.erase(it);
       } else {
         ++it;

@@ -94,6 +94,52 @@ class Painter {
   // A textured (or plain, tex null) quad from four screen corners with texture coordinates.
   void Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
 
+  // The interface's drawing calls. While the screen interface is drawn they
+  // are only written down (and hashed), so that a frame whose interface
+  // looks like the last one's copies a kept picture of it instead of
+  // blending every panel, button and label again.
+  struct UiCmd {
+    enum class Kind : uint8_t { Fill, Copy, Geometry, Clip } kind = Kind::Fill;
+    SDL_Texture* tex = nullptr;
+    bool whole = true;  // Copy: the whole texture, else `src`
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    SDL_Color col{};
+    bool clipOn = false;
+    SDL_Rect clip{};
+    int first = 0, nv = 0, fi = 0, ni = 0;  // Geometry: ranges of uiVerts_ and uiIdx_
+    // A drawing call's identity (what it draws, under which clip, after
+    // which call) and the screen pixels it can touch.
+    uint64_t id = 0;
+    SDL_Rect box{};
+  };
+  // A frame's interface drawing calls: identities in drawing order, where
+  // they draw, and the identities sorted (with their place) for look-ups.
+  struct Drawn {
+    std::vector<uint64_t> ids;
+    std::vector<SDL_Rect> boxes;
+    std::vector<std::pair<uint64_t, int>> byId;
+  };
+  Drawn CurrentDrawn() const;
+  // The part of the screen where this frame's interface differs from `was`
+  // (empty when it looks the same); false when calls both have come in
+  // another order, which no part of the screen can be said to contain.
+  static bool Dirty(const Drawn& was, const Drawn& now, SDL_Rect& dirty);
+  // The kept picture, but for `hole`; then the calls that touch the hole, clipped to it.
+  void CopyLayer(const SDL_Rect* hole);
+  void DrawWithin(const SDL_Rect& area);
+  void UiFill(const SDL_FRect& box, SDL_Color c);
+  void UiCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color mod);
+  void UiGeometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
+  void UiClip(const SDL_Rect* clip);
+  void UiPush(UiCmd c);
+  void Run(const UiCmd& c);
+  // Draws the written-down interface: from the kept picture when it shows
+  // the same, else call by call (and keeps a picture once it held still).
+  void PresentInterface(int width, int height);
+  bool BuildLayer(int width, int height);
+  void ForgetLayer();
+
   bool interface_ = true;
   SDL_Renderer* r_;
   std::map<std::tuple<const eng::Sprite*, int, int, bool>, SDL_Texture*> sprites_;
@@ -128,6 +174,33 @@ class Painter {
   SDL_Texture* dot_ = nullptr;
   DrawStats stats_;
   bool interpolate_ = false;
+
+  bool recording_ = false;
+  std::vector<UiCmd> uiCmds_;
+  std::vector<SDL_Vertex> uiVerts_;
+  std::vector<int> uiIdx_;
+  uint64_t prevContent_ = 0;
+  Drawn prevDrawn_, layerDrawn_;
+  bool boundOn_ = false, boundEmpty_ = false;
+  int heldFrames_ = 0;
+  SDL_Rect bound_{};
+  // The clip the interface draws under (mirrors the renderer's while drawing directly).
+  bool clipOn_ = false;
+  SDL_Rect clip_{};
+  // The kept interface picture: straight alpha, one copy for blending and
+  // one for its opaque parts, which are plain copies; `layerRuns_` are the
+  // parts of the screen it covers.
+  SDL_Texture* layerTarget_ = nullptr;
+  SDL_Texture* layerBlend_ = nullptr;
+  SDL_Texture* layerOpaque_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  bool layerValid_ = false;
+  struct LayerRun {
+    SDL_Rect r;
+    bool opaque;
+  };
+  std::vector<LayerRun> layerRuns_;
+  std::vector<Uint32> layerBlack_, layerWhite_;
 
   const void* interp_ = nullptr;  // the world's RenderInterpolation while drawing
   float alpha_ = 1;
