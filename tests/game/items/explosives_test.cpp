@@ -181,8 +181,11 @@ TEST_F(Explosives, LosingTheHeadCollapsesForGoodWhileLosingAnArmOnlyBleeds) {
   EXPECT_FALSE(pbc->active);
   world.Step(100);
   EXPECT_FALSE(pbc->active) << "a headless character never stands again";
-  for (auto& b : pbc->_balances)
-    if (b) EXPECT_FALSE(b->enabled());
+  for (auto& b : pbc->_balances) {
+    if (b) {
+      EXPECT_FALSE(b->enabled());
+    }
+  }
 }
 
 TEST_F(Explosives, ALimbDiesOnceAndPaysOnce) {
