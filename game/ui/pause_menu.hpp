@@ -101,7 +101,7 @@ class PauseMenu : public eng::Behaviour {
     std::string id;
   };
   eng::Ref<eng::Object> savesMenu_;
-  eng::Ref<eng::Text> savesStatus_, savesPage_;
+  eng::Ref<eng::Text> savesStatus_, savesPage_, savesEmpty_;
   std::vector<SaveRow> saveRows_;
   int savesPageIndex_ = 0;
   size_t recordLabel_ = SIZE_MAX;  // in labels_

@@ -64,6 +64,10 @@ void PauseMenu::BuildSaves(eng::Transform* root) {
   Translate(MakeText(&save->transform(), "Label", {0, 0}, {300, 60}, 24, eng::TextAnchor::MiddleCenter),
             "Save the sandbox", "Сохранить песочницу");
   savesStatus_ = MakeText(panel, "Status", {180, 215}, {340, 60}, 18, eng::TextAnchor::MiddleLeft);
+  // A first visit shows an empty list; say what the screen is for.
+  savesEmpty_ = MakeText(panel, "Empty", {0, 60}, {640, 80}, 20, eng::TextAnchor::MiddleCenter);
+  savesEmpty_->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
+  savesEmpty_->color = kGreyText;
   for (int i = 0; i < kRowsPerPage; ++i) {
     SaveRow r;
     float y = 140 - i * (kRowHeight + 8);
@@ -142,6 +146,11 @@ void PauseMenu::RefreshSaves() {
   int pages = std::max(1, static_cast<int>((saves.size() + kRowsPerPage - 1) / kRowsPerPage));
   savesPageIndex_ = std::min(savesPageIndex_, pages - 1);
   if (savesPage_) savesPage_->SetText(std::to_string(savesPageIndex_ + 1) + " / " + std::to_string(pages));
+  if (savesEmpty_) {
+    savesEmpty_->gameObject().SetActive(saves.empty());
+    savesEmpty_->SetText(Tr("No saves yet: \"Save the sandbox\" keeps it as it is now.",
+                            "Сохранений пока нет: «Сохранить песочницу» запомнит её как есть."));
+  }
   for (int i = 0; i < static_cast<int>(saveRows_.size()); ++i) {
     SaveRow& r = saveRows_[i];
     size_t at = static_cast<size_t>(savesPageIndex_ * kRowsPerPage + i);

@@ -28,6 +28,15 @@ class SavesMenu : public UiScene {
   }
 };
 
+TEST_F(SavesMenu, AnEmptyListSaysHowToMakeASave) {
+  Key(eng::KeyCode::Escape);
+  Click("Canvas/PauseMenu/Panel/Saves");
+  EXPECT_TRUE(Shown("Canvas/SavesMenu/Panel/Empty"));
+  Click("Canvas/SavesMenu/Panel/Save");
+  EXPECT_FALSE(Shown("Canvas/SavesMenu/Panel/Empty"));
+  EXPECT_FALSE(RowOf("Sandbox 1").empty());
+}
+
 TEST_F(SavesMenu, SavesUnderTheNextFreeNameLoadsBackAndShowsAnUnreadableSaveGreyedWithoutButtons) {
   Spawn("Crate", {0, 3});
   world.Step(5);
