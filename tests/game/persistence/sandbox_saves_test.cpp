@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include <box2d/box2d.h>
@@ -24,18 +23,14 @@
 #include "game/weapons/sharp.hpp"
 #include "platform/backend.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace game::testing {
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::ReadText;
 
 class SandboxSavesTest : public SandboxScene {
  protected:

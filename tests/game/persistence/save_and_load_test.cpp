@@ -3,7 +3,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,18 +10,14 @@
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "game/persistence/save_and_load.hpp"
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 using game::SaveAndLoad;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::ReadText;
 
 void WriteText(const fs::path& p, const std::string& s) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -19,6 +19,7 @@
 #include "game/sandbox/item_name.hpp"
 #include "game/sandbox/mods.hpp"
 #include "sandbox_fixture.hpp"
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,7 @@ namespace {
 
 const fs::path kExample = fs::path(RAGBOX_SOURCE_DIR) / "examples/mods/rubber_duck";
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadText;
 void WriteText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p) << text;
