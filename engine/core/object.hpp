@@ -28,17 +28,19 @@ struct RoutineHandle;
 // dynamic_cast<T*>(p), with the answer remembered per dynamic class (by the
 // address of its type_info). Component and system lookups run inside
 // per-step loops, and a failed dynamic_cast walks the class tree comparing
-// type names. The remembered answer is the cast's own, so it is always right.
+// type names. Within one dynamic class the target (a derived class, or an
+// interface the class also implements) always sits at the same offset from
+// the base, so the cast's own answer is remembered as that offset.
 template <class T, class Base>
 T* FastCast(Base* p) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, std::remove_cv_t<Base>>) {
     return p;
-  } else if constexpr (!std::is_base_of_v<Base, T>) {
-    return dynamic_cast<T*>(p);
   } else {
     if (!p) return nullptr;
+    using Byte = std::conditional_t<std::is_const_v<Base>, const char, char>;
     struct Slot {
       const std::type_info* type;
+      std::ptrdiff_t offset;
       bool is;
     };
     // Big enough that the few dozen component classes of a scene rarely
@@ -48,10 +50,12 @@ T* FastCast(Base* p) {
     const uintptr_t h = reinterpret_cast<uintptr_t>(ti);
     Slot& s = cache[((h >> 3) ^ (h >> 10)) & 127];
     if (s.type != ti) {
-      s.is = dynamic_cast<T*>(p) != nullptr;
+      T* t = dynamic_cast<T*>(p);
+      s.is = t != nullptr;
+      s.offset = t ? reinterpret_cast<Byte*>(t) - reinterpret_cast<Byte*>(p) : 0;
       s.type = ti;
     }
-    return s.is ? static_cast<T*>(p) : nullptr;
+    return s.is ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(p) + s.offset) : nullptr;
   }
 }
 

@@ -113,6 +113,9 @@ struct FieldInfo {
   std::function<void(void* self, const Json& j, LoadContext& ctx)> load;
   std::function<Json(const void* self)> dump;
   std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
+  // Set for float fields: animation tracks write them every frame without
+  // going through a JSON value.
+  std::function<void(void* self, float v)> setFloat;
 };
 
 struct MethodInfo {
@@ -140,6 +143,7 @@ struct TypeInfo {
     fi.copy = [member](void* dst, const void* src, const CloneMap& m) {
       FieldTraits<F>::Copy(static_cast<C*>(dst)->*member, static_cast<const C*>(src)->*member, m);
     };
+    if constexpr (std::is_same_v<F, float>) fi.setFloat = [member](void* self, float v) { static_cast<C*>(self)->*member = v; };
     fields.push_back(std::move(fi));
     return *this;
   }

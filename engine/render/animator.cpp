@@ -302,15 +302,48 @@ void Animator::Advance(float dt) {
   Apply();
 }
 
+Component* Animator::Target(Bound& b, const AnimTrack& tr) {
+  if (Component* c = b.target.get(); c && !c->IsDestroyed() && !c->gameObject().IsDestroyed()) {
+    const Transform* t = &c->transform();
+    for (int i = 0; i < b.depth && t; ++i) t = t->parent();
+    if (t == &transform()) return c;
+  }
+  b = Bound{};
+  Transform* t = tr.path.empty() ? &transform() : transform().Find(tr.path);
+  if (!t) return nullptr;
+  for (const Transform* up = t; up && up != &transform(); up = up->parent()) ++b.depth;
+  Component* target = t;
+  if (tr.property == AnimProperty::Field) {
+    target = nullptr;
+    for (auto& comp : t->gameObject().components()) {
+      if (comp->IsDestroyed() || comp->Type().name != tr.component) continue;
+      target = comp.get();
+      b.field = comp->Type().FindField(tr.field);
+      break;
+    }
+    if (!target || !b.field) return nullptr;
+  }
+  b.target = target;
+  return target;
+}
+
 void Animator::Apply() {
   auto* c = runtimeAnimatorController.get();
   if (!c) return;
   auto* st = c->FindState(state_);
   if (!st) return;
+  if (st != boundState_ || runtimeAnimatorController != boundController_) {
+    bound_.assign(st->tracks.size(), Bound{});
+    boundState_ = st;
+    boundController_ = runtimeAnimatorController;
+  }
   float t = st->loop ? mathf::Repeat(stateTime_, st->length) : std::min(stateTime_, st->length);
-  for (auto& tr : st->tracks) {
-    Transform* target = tr.path.empty() ? &transform() : transform().Find(tr.path);
-    if (!target || tr.keys.empty()) continue;
+  for (size_t ti = 0; ti < st->tracks.size(); ++ti) {
+    const AnimTrack& tr = st->tracks[ti];
+    if (tr.keys.empty()) continue;
+    Component* bound = Target(bound_[ti], tr);
+    if (!bound) continue;
+    Transform* target = &bound->transform();
     // The last key at or before t, the next one, and the fraction between them.
     size_t n = tr.keys.size(), i = 0;
     while (i + 1 < n && tr.keys[i + 1].time <= t) ++i;
@@ -343,12 +376,13 @@ void Animator::Apply() {
         if (target->gameObject().activeSelf() != stepKey.active) target->gameObject().SetActive(stepKey.active);
         break;
       case AnimProperty::Field: {
-        Json value = a.vec.x + (b.vec.x - a.vec.x) * f;
-        SilentContext ctx;
-        for (auto& comp : target->gameObject().components()) {
-          if (comp->IsDestroyed() || comp->Type().name != tr.component) continue;
-          if (auto* fi = comp->Type().FindField(tr.field)) fi->load(comp.get(), value, ctx);
-          break;
+        const FieldInfo* fi = bound_[ti].field;
+        float value = a.vec.x + (b.vec.x - a.vec.x) * f;
+        if (fi->setFloat && std::isfinite(value)) {
+          fi->setFloat(bound, value);
+        } else {
+          SilentContext ctx;
+          fi->load(bound, Json(value), ctx);
         }
         break;
       }

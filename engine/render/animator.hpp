@@ -121,6 +121,19 @@ class Animator : public Behaviour {
  private:
   void Enter(const std::string& name);
   void Apply();
+  // What each track of the current state writes to, found by name once
+  // instead of every frame; found again when the target is gone or no longer
+  // where the path put it.
+  struct Bound {
+    Ref<Component> target;  // the transform, or for a field track its component
+    const FieldInfo* field = nullptr;
+    int depth = 0;  // levels from this animator's transform down to the target
+  };
+  Component* Target(Bound& b, const AnimTrack& tr);
+  std::vector<Bound> bound_;
+  const AnimState* boundState_ = nullptr;
+  // Held so that a replaced controller's states cannot be mistaken for the new one's.
+  std::shared_ptr<AnimatorController> boundController_;
   std::vector<std::string> triggers_;
   std::string state_;
   float stateTime_ = 0;

@@ -120,5 +120,50 @@ TEST(Random, SameSeedSameSequence) {
   }
 }
 
+
+// Interfaces looked up on components: the interface of the second class sits
+// at another offset than the first's, and a class without it must say so
+// even after the others were asked.
+struct ICounter {
+  virtual ~ICounter() = default;
+  virtual int Count() const = 0;
+};
+struct Padding {
+  virtual ~Padding() = default;
+  double pad[3] = {};
+};
+class CountsOne : public Behaviour, public ICounter {
+ public:
+  const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+  int Count() const override { return 1; }
+};
+class CountsTwo : public Behaviour, public Padding, public ICounter {
+ public:
+  const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+  int Count() const override { return 2; }
+};
+class CountsNothing : public Behaviour {
+ public:
+  const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+};
+
+TEST(Components, InterfaceLookupsFindTheInterfaceOfEachClass) {
+  World w;
+  Object* o = w.CreateObject("o");
+  Component* one = o->AddComponent<CountsOne>();
+  Component* two = w.CreateObject("p")->AddComponent<CountsTwo>();
+  Component* none = w.CreateObject("q")->AddComponent<CountsNothing>();
+  for (int round = 0; round < 2; ++round) {  // the second round answers from what was remembered
+    ASSERT_NE(FastCast<ICounter>(one), nullptr);
+    EXPECT_EQ(FastCast<ICounter>(one)->Count(), 1);
+    ASSERT_NE(FastCast<ICounter>(two), nullptr);
+    EXPECT_EQ(FastCast<ICounter>(two), dynamic_cast<ICounter*>(two));
+    EXPECT_EQ(FastCast<ICounter>(two)->Count(), 2);
+    EXPECT_EQ(FastCast<ICounter>(none), nullptr);
+    EXPECT_EQ(FastCast<const ICounter>(static_cast<const Component*>(two))->Count(), 2);
+  }
+  EXPECT_EQ(o->GetComponent<ICounter>(), dynamic_cast<ICounter*>(one));
+}
+
 }  // namespace
 }  // namespace eng

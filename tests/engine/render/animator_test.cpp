@@ -88,5 +88,35 @@ TEST(Animator, BadControllerDataNamesFileAndField) {
   }
 }
 
+// A field track keeps driving whatever stands at its path: a replacement
+// made after the first target was destroyed, not a target moved elsewhere.
+TEST(Animator, FieldTracksFollowWhatStandsAtTheirPath) {
+  const char* kSwing = R"({"states": {"Swing": {"length": 1, "loop": true, "tracks": [
+      {"path": "Arm", "property": "Animator.speed", "keys": [[0, 0], [1, 10]]}]}}})";
+  World w;
+  Object* body = w.CreateObject("Body");
+  auto* anim = body->AddComponent<Animator>();
+  std::string err;
+  anim->runtimeAnimatorController = AnimatorController::Parse("swing", Json::parse(kSwing), "swing.json", &err);
+  ASSERT_TRUE(err.empty()) << err;
+  auto arm = [&] { return w.CreateObject("Arm", &body->transform())->AddComponent<Animator>(); };
+  Animator* first = arm();
+  w.StepSeconds(0.5f);
+  EXPECT_NEAR(first->speed, 5, 0.3f);
+
+  Object* elsewhere = w.CreateObject("Elsewhere");
+  first->transform().SetParent(&elsewhere->transform());
+  Animator* second = arm();
+  w.StepSeconds(0.2f);
+  EXPECT_NEAR(second->speed, 7, 0.3f);
+  const float left = first->speed;
+  w.Destroy(&second->gameObject());
+  w.Step(1);
+  Animator* third = arm();
+  w.StepSeconds(0.1f);
+  EXPECT_NEAR(third->speed, 8, 0.4f);
+  EXPECT_FLOAT_EQ(first->speed, left);
+}
+
 }  // namespace
 }  // namespace eng
