@@ -47,12 +47,27 @@ class ComponentRegistry : public ComponentRegistryBase {
   void Offer(Component* c, bool enabled) override {
     T* t = FastCast<T>(c);
     if (!t) return;
-    auto it = std::lower_bound(items.begin(), items.end(), t, &Before);
-    bool there = it != items.end() && *it == t;
-    if (enabled && !there) items.insert(it, t);
-    else if (!enabled && there) items.erase(it);
+    if constexpr (std::is_base_of_v<Component, T>) {
+      auto it = std::lower_bound(items.begin(), items.end(), t, &Before);
+      bool there = it != items.end() && *it == t;
+      if (enabled && !there) items.insert(it, t);
+      else if (!enabled && there) items.erase(it);
+    } else {
+      // An interface does not know its object: its components are kept
+      // alongside, in the same order.
+      auto it = std::lower_bound(owners_.begin(), owners_.end(), c, &Before);
+      auto at = items.begin() + (it - owners_.begin());
+      bool there = it != owners_.end() && *it == c;
+      if (enabled && !there) {
+        owners_.insert(it, c);
+        items.insert(at, t);
+      } else if (!enabled && there) {
+        owners_.erase(it);
+        items.erase(at);
+      }
+    }
   }
-  static bool Before(const T* a, const T* b) {
+  static bool Before(const Component* a, const Component* b) {
     if (a == b) return false;
     const Object& oa = a->gameObject();
     const Object& ob = b->gameObject();
@@ -63,6 +78,9 @@ class ComponentRegistry : public ComponentRegistryBase {
     }
     return a < b;
   }
+
+ private:
+  std::vector<Component*> owners_;
 };
 
 // Engine modules that take part in the frame (physics, input, UI, audio,

@@ -64,7 +64,7 @@ void SetSpinKeepingSleep(b2Body* b, float w) {
 
 // Some behaviour on the collider's object or its body's object may want
 // Stay messages (not yet known to leave the handler empty).
-bool WantsStay(const Collider2D& c, bool trigger) {
+bool WantsStay(const Collider2D& c, const Rigidbody2D* rb, bool trigger) {
   auto wants = [trigger](const Object& o) {
     if (o.IsDestroyed()) return false;
     for (auto& comp : o.components())
@@ -74,7 +74,6 @@ bool WantsStay(const Collider2D& c, bool trigger) {
     return false;
   };
   if (wants(c.gameObject())) return true;
-  Rigidbody2D* rb = c.attachedRigidbody();
   return rb && &rb->gameObject() != &c.gameObject() && wants(rb->gameObject());
 }
 
@@ -1176,7 +1175,9 @@ bool PhysicsSystem::WantsStayCached(Collider2D& c, bool trigger) {
   const unsigned char bit = trigger ? 2 : 1;
   const bool current = c.noStayComponents_ == world_.componentSerial() && c.noStayPhysics_ == changeSerial_;
   if (current && (c.noStayKnown_ & bit)) return false;
-  bool wants = WantsStay(c, trigger);
+  // The body as last synced: asking the collider would sync the whole world
+  // again whenever an Enter handler just before changed anything.
+  bool wants = WantsStay(c, c.registered_ && c.attachedBody_ ? c.rigidbody_ : nullptr, trigger);
   if (c.noStayComponents_ != world_.componentSerial() || c.noStayPhysics_ != changeSerial_) {
     c.noStayKnown_ = 0;
     c.noStayComponents_ = world_.componentSerial();

@@ -43,12 +43,14 @@ template <class T>
 class SceneService {
  public:
   T* Get(eng::World& w) {
-    if (eng::Component* c = found_.get(); c && !c->IsDestroyed() && worldId_ == w.id() && c->gameObject().activeInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (eng::Component* c = found_.get(); c && !c->IsDestroyed() && worldId_ == w.id() && c->isActiveAndEnabled())
+      if (auto* t = eng::FastCast<T>(c)) return t;
     if (worldId_ == w.id() && frame_ == w.time.frameCount) return nullptr;
     worldId_ = w.id();
     frame_ = w.time.frameCount;
-    T* t = w.FindFirst<T>();
+    // The registry, not a scan: a world without one asks again every frame.
+    auto enabled = w.FindEnabled<T>();
+    T* t = enabled.empty() ? nullptr : enabled.front();
     found_ = t ? dynamic_cast<eng::Component*>(t) : nullptr;
     return t;
   }

@@ -96,7 +96,9 @@ bool PlayerBehaviourController::CheckSurfaceAndIgnore(eng::Vec2 pos, eng::LayerM
   // the character's own limbs answers, and no list is built.
   return eng::Physics2D::OverlapCircleAny(pos, radius, mask, [&ignore](const eng::Collider2D* hit) {
            return std::none_of(ignore.begin(), ignore.end(),
-                               [hit](const eng::Ref<eng::Collider2D>& c) { return c.get() == hit; });
+                               // The address first: asking a reference whether it is
+                               // still alive costs more, and only a match needs it.
+                               [hit](const eng::Ref<eng::Collider2D>& c) { return c.stale() == hit && c.get() == hit; });
          }) != nullptr;
 }
 

@@ -163,6 +163,13 @@ TEST(Components, InterfaceLookupsFindTheInterfaceOfEachClass) {
     EXPECT_EQ(FastCast<const ICounter>(static_cast<const Component*>(two))->Count(), 2);
   }
   EXPECT_EQ(o->GetComponent<ICounter>(), dynamic_cast<ICounter*>(one));
+
+  // The registry of an interface keeps the scene's order and follows enabling.
+  EXPECT_EQ(w.FindEnabled<ICounter>(), (std::vector<ICounter*>{FastCast<ICounter>(one), FastCast<ICounter>(two)}));
+  one->SetEnabled(false);
+  EXPECT_EQ(w.FindEnabled<ICounter>(), std::vector<ICounter*>{FastCast<ICounter>(two)});
+  one->SetEnabled(true);
+  EXPECT_EQ(w.FindEnabled<ICounter>().front(), FastCast<ICounter>(one));
 }
 
 }  // namespace
