@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <sstream>
@@ -228,6 +229,27 @@ bool SaveRendererPng(SDL_Renderer* r, int w, int h, const std::string& path, std
   return ok;
 }
 
+// An OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and the
+// like). A renderer the player named in SDL_RENDER_DRIVER is kept as it is.
+bool SoftwareOpenGL(SDL_Renderer* r) {
+#ifdef __EMSCRIPTEN__
+  (void)r;
+  return false;
+#else
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string driver(reinterpret_cast<const char*>(name));
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (driver.find(cpu) != std::string::npos) return true;
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool RenderScreenshot(eng::World& world, const std::string& pngPath, int width, int height, bool withInterface) {
@@ -293,7 +315,20 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  // The software renderer hands its pixels to the window directly (shared
+  // memory on X11); by default SDL would upload them through OpenGL even
+  // where OpenGL itself is drawn by the CPU, which doubles the cost of
+  // every frame. An environment setting still wins.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer && SoftwareOpenGL(renderer)) {
+    // OpenGL drawn by the CPU (a machine without a graphics driver, a
+    // virtual display): our own software path draws the same scene in
+    // well under half the time.
+    Log::Info("OpenGL is drawn in software here; using the software renderer");
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
