@@ -67,14 +67,23 @@ void FrozenLook::LateUpdate() {
   // Every body every frame: the lists are kept between frames so the walk
   // allocates nothing, and fades are looked for only while one runs.
   const bool anyFade = !world().FindEnabled<FadeOut>().empty();
+  nowFrozen_.clear();
   for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
-    if (root && !Under(rb->transform(), root)) continue;
     bool frozen = rb->bodyType == eng::RigidbodyType2D::Dynamic && body::Constraints(*rb) == body::kFreezeAll;
+    // Frozen ones every frame (a sprite may have been added under one);
+    // the rest only once, when they are freed.
+    const bool shown = shownFrozen_.contains(rb);
+    if (!frozen && !shown) continue;
     // A fading item keeps the tint its fade gives it.
-    if (anyFade && rb->gameObject().GetComponentInParent<FadeOut>()) continue;
+    if ((root && !Under(rb->transform(), root)) || (anyFade && rb->gameObject().GetComponentInParent<FadeOut>())) {
+      if (shown) nowFrozen_.insert(rb);
+      continue;
+    }
     RenderersOf(*rb, renderers_, todo_);
     for (eng::SpriteRenderer* sr : renderers_) sr->glow = frozen ? frost : eng::Color{1, 1, 1, 0};
+    if (frozen) nowFrozen_.insert(rb);
   }
+  std::swap(shownFrozen_, nowFrozen_);
 }
 
 // FadeOut ---------------------------------------------------------------------

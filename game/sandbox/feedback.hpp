@@ -5,6 +5,7 @@
 // bodies that fell out of the world.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/template.hpp"
@@ -40,6 +41,9 @@ class FrozenLook : public eng::Behaviour {
  private:
   std::vector<eng::SpriteRenderer*> renderers_;
   std::vector<eng::Transform*> todo_;
+  // Bodies shown frozen last frame, by address only (never followed): only
+  // they and the frozen ones are walked, not every body of the scene.
+  std::unordered_set<const eng::Rigidbody2D*> shownFrozen_, nowFrozen_;
 };
 
 // Takes an item away with a puff: it stops counting and colliding at once,

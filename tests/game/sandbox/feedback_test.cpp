@@ -31,9 +31,14 @@ TEST_F(SandboxScene, AFrozenBodyShowsFrostUntilItIsFreedAgain) {
   world.Step();
   EXPECT_TRUE(frosted());
   EXPECT_EQ(sprite->glow, look->frost);
+  // A sprite put on the frozen body later (a splat, a worn piece) frosts too.
+  auto* later = world.CreateObject("Splat", &crate->transform())->AddComponent<eng::SpriteRenderer>();
+  world.Step();
+  EXPECT_EQ(later->glow, look->frost);
   freeze->FreezeRig(rb, rb->position());
   world.Step();
   EXPECT_FALSE(frosted());
+  EXPECT_EQ(later->glow.a, 0);
   EXPECT_EQ(sprite->tint, eng::Color::White()) << "its own colours are left alone";
 }
 
