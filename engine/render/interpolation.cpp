@@ -15,13 +15,12 @@ void RenderInterpolation::FixedStep(World& w, float) {
     Transform& t = sr->transform();
     Vec2 p = t.position().xy();
     float r = t.rotation();
-    auto& e = poses_[&t];
-    bool continuous = e.t.get() == &t && e.stamp == t.codeStamp() && e.step + 1 == step_;
+    auto& e = sr->steps_;
+    bool continuous = e.stamp == t.codeStamp() && e.step != 0 && e.step + 1 == step_;
     if (continuous) {
       e.prev = e.cur;
       e.prevRot = e.curRot;
     } else {
-      e.t = &t;
       e.prev = p;
       e.prevRot = r;
     }
@@ -30,14 +29,12 @@ void RenderInterpolation::FixedStep(World& w, float) {
     e.stamp = t.codeStamp();
     e.step = step_;
   }
-  if (step_ % 50 == 0) std::erase_if(poses_, [this](auto& kv) { return kv.second.step + 1 < step_ || !kv.second.t; });
 }
 
-bool RenderInterpolation::Pose(const Transform& t, float alpha, Vec2& position, float& rotation) const {
-  auto it = poses_.find(&t);
-  if (it == poses_.end()) return false;
-  const Entry& e = it->second;
-  if (e.t.get() != &t || e.step != step_ || e.stamp != t.codeStamp()) return false;
+bool RenderInterpolation::Pose(const SpriteRenderer& sr, float alpha, Vec2& position, float& rotation) const {
+  const auto& e = sr.steps_;
+  const Transform& t = sr.transform();
+  if (e.step != step_ || step_ == 0 || e.stamp != t.codeStamp()) return false;
   if (t.position().xy() != e.cur || t.rotation() != e.curRot) return false;
   alpha = mathf::Clamp01(alpha);
   position = Vec2::Lerp(e.prev, e.cur, alpha);

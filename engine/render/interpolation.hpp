@@ -5,29 +5,21 @@
 // display rate and the step rate differ. A transform moved by code since the
 // last step is drawn where it is (spawns and drags never lag).
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/core/world.hpp"
 
 namespace eng {
 
+class SpriteRenderer;
+
 class RenderInterpolation : public System {
  public:
   void FixedStep(World& w, float dt) override;
-  void OnSceneUnloaded(World&) override { poses_.clear(); }
-  // The pose to draw for `t` at `alpha` (0 = previous step, 1 = last step); false: draw it as it is.
-  bool Pose(const Transform& t, float alpha, Vec2& position, float& rotation) const;
+  // The pose to draw `sr` at for `alpha` (0 = previous step, 1 = last step); false: draw it as it is.
+  bool Pose(const SpriteRenderer& sr, float alpha, Vec2& position, float& rotation) const;
   static RenderInterpolation& Ensure(World& w);
 
  private:
-  struct Entry {
-    Ref<Transform> t;
-    Vec2 prev, cur;
-    float prevRot = 0, curRot = 0;
-    uint64_t stamp = 0;
-    uint64_t step = 0;
-  };
-  std::unordered_map<const Transform*, Entry> poses_;
   uint64_t step_ = 0;
 };
 

@@ -53,6 +53,17 @@ class SpriteRenderer : public Renderer {
   Rect bounds() const;
   // Local rectangle the renderer covers, around the sprite's pivot.
   Rect LocalRect() const;
+
+ private:
+  friend class RenderInterpolation;
+  // Its poses at the last two physics steps, kept on the sprite itself: a
+  // table beside it cost a lookup per sprite per step and per drawing.
+  struct Steps {
+    Vec2 prev, cur;
+    float prevRot = 0, curRot = 0;
+    uint64_t stamp = 0;  // its transform's code stamp at the last step
+    uint64_t step = 0;   // the step they were taken at; 0: never
+  } steps_;
 };
 
 class LineRenderer : public Renderer {

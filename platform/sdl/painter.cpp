@@ -848,7 +848,7 @@ void Painter::DrawSprite(const View& v, SpriteRenderer& sr) {
   // Between physics steps: move the whole sprite rigidly to the interpolated pose.
   Vec2 ipos;
   float irot = 0;
-  bool shifted = interp_ && static_cast<const RenderInterpolation*>(interp_)->Pose(t, alpha_, ipos, irot);
+  bool shifted = interp_ && static_cast<const RenderInterpolation*>(interp_)->Pose(sr, alpha_, ipos, irot);
   float dRot = shifted ? (irot - t.rotation()) * kDeg2Rad : 0;
   if (shifted) angle = -irot;
 
