@@ -85,6 +85,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
     b2Body* a = bodies[j->GetBodyA()];
     b2Body* b = bodies[j->GetBodyB()];
     if (!a || !b) continue;
+    b2Joint* made = nullptr;
     switch (j->GetType()) {
       case e_revoluteJoint: {
         auto* r = static_cast<b2RevoluteJoint*>(j);
@@ -101,7 +102,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.motorSpeed = r->GetMotorSpeed();
         d.maxMotorTorque = r->GetMaxMotorTorque();
         d.collideConnected = r->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_weldJoint: {
@@ -115,7 +116,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.stiffness = w->GetStiffness();
         d.damping = w->GetDamping();
         d.collideConnected = w->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_wheelJoint: {
@@ -132,7 +133,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.stiffness = w->GetStiffness();
         d.damping = w->GetDamping();
         d.collideConnected = w->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_mouseJoint: {
@@ -144,11 +145,12 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.maxForce = m->GetMaxForce();
         d.stiffness = m->GetStiffness();
         d.damping = m->GetDamping();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       default: break;
     }
+    if (made) twin.joints[j] = made;
   }
   return twin;
 }
