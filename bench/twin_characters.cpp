@@ -15,6 +15,7 @@
 #include "game/characters/character_controller.hpp"
 #include "game/characters/damage.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
+#include "game/war/war.hpp"
 
 namespace bench {
 
@@ -97,6 +98,7 @@ TwinCharacters::TwinCharacters(eng::World& world, eng::PhysicsSystem& physics) {
       ch.cc = cc;
       ch.torso = mapped(cc->body.get());
     }
+    ch.war = p->gameObject().GetComponent<game::PlayerWarController>();
     CopyDecisions(ch);
     chars_.push_back(std::move(ch));
   }
@@ -114,6 +116,10 @@ void TwinCharacters::CopyDecisions(Character& c) {
   }
   game::CharacterController* cc = c.cc.get();
   c.walk = p && p->active && cc && cc->isActiveAndEnabled() && cc->state == "walk";
+  game::PlayerWarController* w = c.war.get();
+  bool closingIn = w && w->isActiveAndEnabled() && w->playerWalking && w->inWarMode && w->currentEnemy &&
+                   w->playerController && w->playerController->body;
+  c.warPush = closingIn ? (w->isEnemyOnLeft ? -2.0f : 2.0f) : 0.0f;
 }
 
 void TwinCharacters::Follow() {
@@ -228,6 +234,7 @@ void TwinCharacters::Step(float dt, int velocityIterations, int positionIteratio
                                    0},
                                   true);
     }
+    if (c.warPush != 0 && c.torso) c.torso->ApplyForceToCenter({c.warPush, 0}, true);
   }
   twin_.world->Step(dt, velocityIterations, positionIterations);
   // The move's velocity was for this step only; then the probes of Update.

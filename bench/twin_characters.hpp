@@ -13,7 +13,8 @@
 // the bodies, fixtures and joints Ragbox destroyed or broke since the last
 // step (dead limbs, broken armor, torn joints) go in the twin too, and each
 // character's decisions are taken over: which limbs balance, their resting
-// angles and force, whether it walks and stands on ground. Bodies Ragbox
+// angles and force, whether it walks (or closes in on a rival at war) and
+// stands on ground. Bodies Ragbox
 // creates after the clone (bullets, fragments, spawned items) have no twin.
 // What is left between the two columns is the engine's own cost.
 #include <cstdint>
@@ -38,6 +39,7 @@ class Balance;
 class CharacterController;
 class HP;
 class PlayerBehaviourController;
+class PlayerWarController;
 }  // namespace game
 
 namespace bench {
@@ -102,6 +104,7 @@ class TwinCharacters : public b2ContactFilter, public b2ContactListener, public 
   struct Character {
     eng::Ref<game::PlayerBehaviourController> pbc;
     eng::Ref<game::CharacterController> cc;
+    eng::Ref<game::PlayerWarController> war;
     int16_t group;
     uint32_t groundMask;
     float radius;
@@ -110,6 +113,7 @@ class TwinCharacters : public b2ContactFilter, public b2ContactListener, public 
     b2Body* torso = nullptr;
     bool walk = false;
     bool ground = false;
+    float warPush = 0;  // a fighter closing in on its rival: the sideways force on its torso
   };
   bool Grounded(const Character& c, b2Vec2 at) const;
   void CopyDecisions(Character& c);
