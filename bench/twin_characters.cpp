@@ -122,6 +122,18 @@ void TwinCharacters::CopyDecisions(Character& c) {
   c.warPush = closingIn ? (w->isEnemyOnLeft ? -2.0f : 2.0f) : 0.0f;
 }
 
+// A body Ragbox switched (a frozen preview, a held item) or whose mass
+// changed (a lost fixture, an item taken in hand) is switched here too.
+void TwinCharacters::MatchBody(const b2Body& src, b2Body& dst) {
+  if (src.IsEnabled() != dst.IsEnabled()) dst.SetEnabled(src.IsEnabled());
+  if (src.GetType() != dst.GetType()) dst.SetType(src.GetType());
+  if (src.GetType() != b2_dynamicBody) return;
+  b2MassData want, have;
+  src.GetMassData(&want);
+  dst.GetMassData(&have);
+  if (want.mass > 0 && (want.mass != have.mass || want.I != have.I || want.center != have.center)) dst.SetMassData(&want);
+}
+
 void TwinCharacters::Follow() {
   // Joints first: a body's destruction below takes its remaining joints.
   for (auto it = joints_.begin(); it != joints_.end();) {
@@ -145,6 +157,7 @@ void TwinCharacters::Follow() {
       fb.dst->DestroyFixture(f.dst);
       return true;
     });
+    if (fb.rb) MatchBody(*fb.src, *fb.dst);
     return false;
   });
   for (auto& c : chars_) {

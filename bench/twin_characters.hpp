@@ -117,6 +117,7 @@ class TwinCharacters : public b2ContactFilter, public b2ContactListener, public 
   };
   bool Grounded(const Character& c, b2Vec2 at) const;
   void CopyDecisions(Character& c);
+  static void MatchBody(const b2Body& src, b2Body& dst);
 
   Twin twin_;
   uint32_t layerMatrix_[32];
