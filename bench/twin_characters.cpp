@@ -21,11 +21,12 @@ namespace bench {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-// The twin keeps each fixture's layer in its user data.
+// The rotational inertia about the centre of mass, which angular impulses turn.
 float Central(const b2Body* b) {
   b2Vec2 c = b->GetLocalCenter();
   return b->GetInertia() - b->GetMass() * b2Dot(c, c);
 }
+// The twin keeps each fixture's layer in its user data.
 int LayerOf(const b2Fixture* f) { return static_cast<int>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 }  // namespace
 
