@@ -1,7 +1,15 @@
 // Scene benchmarks: every registered scene is stepped through Ragbox and, in
-// the same process and interleaved step by step, through its fair twin (plain
-// Box2D with the same filtering and the same per-step character work; see
-// twin_characters.hpp). Run with bash bench/run.sh (release build).
+// the same process and interleaved step by step, through its fair twin: plain
+// Box2D with the same bodies, filtering and per-step character work
+// (balancing, walking, ground probes, the hard-contact check of limb health),
+// done by the twin itself. Between steps, untimed, the twin follows Ragbox's
+// outcomes: what Ragbox destroyed (dead limbs, broken joints) goes in the
+// twin too, and the characters' decisions (which limbs balance, resting
+// angles, walking) are copied, so both keep simulating the same scene.
+// Bodies Ragbox creates after the start (bullets, fragments, spawned items)
+// have no twin; the body and contact counts of both worlds are printed to
+// show how close they stay. See twin_characters.hpp. Run with
+// bash bench/run.sh (release build).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,12 +114,14 @@ void RunScene(const Scene& sc, int stepsOverride) {
     if (sc.options.rawExtra) sc.options.rawExtra(twin.b2());
   };
   for (int i = 0; i < sc.options.warmup; ++i) {
+    twin.Follow();
     ragboxStep();
     twinStep();
   }
   std::vector<double> rb, tw, inner, ratio, own;
   // Interleaved so that machine noise hits both columns alike.
   for (int i = 0; i < steps; ++i) {
+    twin.Follow();  // untimed: the twin catches up with Ragbox's last frame
     double a = TimeMs(ragboxStep);
     double b = TimeMs(twinStep);
     rb.push_back(a);
@@ -147,7 +157,9 @@ int main(int argc, char** argv) {
     }
   }
   eng::Log::SetCapacity(1000);
-  std::printf("ms per 0.02 s step; ratios are per step (median, p95); %ld cores online\n",
+  std::printf("ms per 0.02 s step; ratios are per step (median, p95); %ld cores online\n"
+              "the twin loses what Ragbox destroys and copies its characters' decisions; bodies Ragbox creates later "
+              "(bullets, fragments, items) have no twin\n",
               sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("%-40s | %-20s | %-13s | %-11s | %-6s | %-11s |\n", "scene", "ragbox mean med p95", "twin med p95",
               "rb/twin", "its b2", "frame/b2");

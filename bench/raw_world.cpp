@@ -1,6 +1,8 @@
 #include "bench/raw_world.hpp"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace bench {
 
@@ -48,6 +50,17 @@ b2Fixture* CopyFixture(const b2Fixture* f, b2Body* dst, const std::function<Fixt
   return nullptr;
 }
 
+// Box2D puts what is created at the head of its lists, and the solver walks
+// them in that order: copying a list back to front keeps the twin's order
+// (and so its solving order, which a big pile is sensitive to) the same.
+template <class T>
+std::vector<T*> BackToFront(T* head) {
+  std::vector<T*> v;
+  for (T* x = head; x; x = x->GetNext()) v.push_back(x);
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
 }  // namespace
 
 Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2Fixture*)>& tag) {
@@ -56,7 +69,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
   twin.world = std::make_unique<b2World>(src.GetGravity());
   b2World* out = twin.world.get();
   auto& bodies = twin.bodies;
-  for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+  for (b2Body* b : BackToFront(src.GetBodyList())) {
     b2BodyDef bd;
     bd.type = b->GetType();
     bd.position = b->GetPosition();
@@ -72,7 +85,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
     bd.enabled = b->IsEnabled();
     bd.gravityScale = b->GetGravityScale();
     b2Body* nb = out->CreateBody(&bd);
-    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+    for (const b2Fixture* f : BackToFront(b->GetFixtureList()))
       if (b2Fixture* nf = CopyFixture(f, nb, tag)) twin.fixtures[f] = nf;
     if (bd.type == b2_dynamicBody) {
       b2MassData md;
@@ -81,10 +94,11 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
     }
     bodies[b] = nb;
   }
-  for (b2Joint* j = src.GetJointList(); j; j = j->GetNext()) {
+  for (b2Joint* j : BackToFront(src.GetJointList())) {
     b2Body* a = bodies[j->GetBodyA()];
     b2Body* b = bodies[j->GetBodyB()];
     if (!a || !b) continue;
+    b2Joint* made = nullptr;
     switch (j->GetType()) {
       case e_revoluteJoint: {
         auto* r = static_cast<b2RevoluteJoint*>(j);
@@ -101,7 +115,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.motorSpeed = r->GetMotorSpeed();
         d.maxMotorTorque = r->GetMaxMotorTorque();
         d.collideConnected = r->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_weldJoint: {
@@ -115,7 +129,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.stiffness = w->GetStiffness();
         d.damping = w->GetDamping();
         d.collideConnected = w->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_wheelJoint: {
@@ -132,7 +146,7 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.stiffness = w->GetStiffness();
         d.damping = w->GetDamping();
         d.collideConnected = w->GetCollideConnected();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       case e_mouseJoint: {
@@ -144,11 +158,12 @@ Twin CloneWorld(const b2World& srcConst, const std::function<FixtureTag(const b2
         d.maxForce = m->GetMaxForce();
         d.stiffness = m->GetStiffness();
         d.damping = m->GetDamping();
-        out->CreateJoint(&d);
+        made = out->CreateJoint(&d);
         break;
       }
       default: break;
     }
+    if (made) twin.joints[j] = made;
   }
   return twin;
 }

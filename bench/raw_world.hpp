@@ -13,6 +13,7 @@ struct Twin {
   std::unique_ptr<b2World> world;
   std::unordered_map<const b2Body*, b2Body*> bodies;  // Ragbox's body -> the twin's
   std::unordered_map<const b2Fixture*, b2Fixture*> fixtures;
+  std::unordered_map<const b2Joint*, b2Joint*> joints;
 };
 
 // `filter` (optional) gives the filter data and user data each copied fixture
