@@ -16,7 +16,8 @@ void RenderInterpolation::FixedStep(World& w, float) {
     Vec2 p = t.position().xy();
     float r = t.rotation();
     auto& e = sr->steps_;
-    bool continuous = e.stamp == t.codeStamp() && e.step != 0 && e.step + 1 == step_;
+    const auto stamp = static_cast<uint32_t>(t.codeStamp());
+    bool continuous = e.stamp == stamp && e.step != 0 && e.step + 1 == static_cast<uint32_t>(step_);
     if (continuous) {
       e.prev = e.cur;
       e.prevRot = e.curRot;
@@ -26,15 +27,15 @@ void RenderInterpolation::FixedStep(World& w, float) {
     }
     e.cur = p;
     e.curRot = r;
-    e.stamp = t.codeStamp();
-    e.step = step_;
+    e.stamp = stamp;
+    e.step = static_cast<uint32_t>(step_);
   }
 }
 
 bool RenderInterpolation::Pose(const SpriteRenderer& sr, float alpha, Vec2& position, float& rotation) const {
   const auto& e = sr.steps_;
   const Transform& t = sr.transform();
-  if (e.step != step_ || step_ == 0 || e.stamp != t.codeStamp()) return false;
+  if (e.step == 0 || e.step != static_cast<uint32_t>(step_) || e.stamp != static_cast<uint32_t>(t.codeStamp())) return false;
   if (t.position().xy() != e.cur || t.rotation() != e.curRot) return false;
   alpha = mathf::Clamp01(alpha);
   position = Vec2::Lerp(e.prev, e.cur, alpha);

@@ -61,8 +61,10 @@ class SpriteRenderer : public Renderer {
   struct Steps {
     Vec2 prev, cur;
     float prevRot = 0, curRot = 0;
-    uint64_t stamp = 0;  // its transform's code stamp at the last step
-    uint64_t step = 0;   // the step they were taken at; 0: never
+    // Low halves: they are only compared with the next step's, and 2^32
+    // stamps are never handed out between two steps.
+    uint32_t stamp = 0;  // its transform's code stamp at the last step
+    uint32_t step = 0;   // the step they were taken at; 0: never
   } steps_;
 };
 
