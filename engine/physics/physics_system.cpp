@@ -666,8 +666,11 @@ void PhysicsSystem::Sync() {
 
 void PhysicsSystem::SyncCollider(Collider2D* c, bool compositePass, bool restingTurn) {
   const uint64_t stamp = c->transform().codeStamp();
+  // A composite's member has no fixtures of its own: it rests with the
+  // composite's body (known good while the member is not dirty).
+  auto restsOn = [c] { return c->attachedBody_ ? c->attachedBody_ : c->composite_ ? c->composite_->attachedBody_ : nullptr; };
   if (!compositePass && !restingTurn && c->synced_ && !c->dirty_ && c->keyStamp_ == stamp &&
-      c->rawTrigger_ == c->isTrigger && c->attachedBody_ && Resting(c->attachedBody_) && Live(c))
+      c->rawTrigger_ == c->isTrigger && Resting(restsOn()) && Live(c))
     return;
   // A composite's shape is its members': they tell it when they change.
   rawKey_.clear();

@@ -1,5 +1,7 @@
 #include "game/construction/block.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -168,8 +170,16 @@ eng::Routine Block::SearchLater() {
 
 void Block::LateUpdate() {
   if (rotating) return;
-  float want = Tools::ToNormal(transform().rotation());
-  if (std::fabs(eng::mathf::DeltaAngle(transform().rotation(), want)) > 1e-4f) transform().SetRotation(want);
+  auto turn = [this] {
+    const auto& m = transform().WorldMatrix();
+    return std::array<float, 4>{m.a, m.b, m.c, m.d};
+  };
+  if (std::equal(seenTurn_, seenTurn_ + 4, turn().begin())) return;
+  const float now = transform().rotation();
+  const float want = Tools::ToNormal(now);
+  if (std::fabs(eng::mathf::DeltaAngle(now, want)) > 1e-4f) transform().SetRotation(want);
+  const auto seen = turn();
+  std::copy(seen.begin(), seen.end(), seenTurn_);
 }
 
 void Block::FindBlocksInRadius() {

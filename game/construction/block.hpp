@@ -62,6 +62,9 @@ class Block : public eng::Behaviour, public IBlock, public ICapExempt, public IH
  private:
   eng::Routine SearchLater();
   bool started_ = false;
+  // The world turn it had when last looked at: a still construction's
+  // blocks need no angle worked out again each frame.
+  float seenTurn_[4] = {0, 0, 0, 0};
 };
 
 class BlockConnector : public eng::Behaviour, public IBlockConnector {
