@@ -312,17 +312,22 @@ Vec2 Canvas::CanvasToScreen(Vec2 p) const {
 
 namespace {
 
-void LayoutTree(Transform& t) {
+// Whether an element is active is carried down the walk: asking each one
+// would climb to the root again for every element of the interface.
+void LayoutTree(Transform& t, bool parentActive, bool activeOnly) {
   Object& o = t.gameObject();
+  const bool active = parentActive && o.activeSelf();
+  if (activeOnly && !active) return;
   if (auto* rt = o.GetComponent<RectTransform>()) {
     rt->Recompute();
-    if (o.activeInHierarchy()) {
+    if (active) {
       if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
       if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) g->SetLayout();
     }
   }
-  for (auto* c : t.children()) LayoutTree(*c);
+  for (auto* c : t.children()) LayoutTree(*c, active, activeOnly);
 }
+
 
 bool HiddenMaskGraphic(const Object& o) {
   auto* m = o.GetComponent<Mask>();
@@ -331,18 +336,20 @@ bool HiddenMaskGraphic(const Object& o) {
 
 }  // namespace
 
-void Canvas::UpdateLayout() {
-  LayoutTree(transform());
+void Canvas::UpdateLayout(bool activeOnly) {
+  const Object* parent = gameObject().parentObject();
+  const bool above = !parent || parent->activeInHierarchy();
+  LayoutTree(transform(), above, activeOnly);
   int depth = 0;
   // Depth first, children in sibling order: later means drawn on top.
-  std::function<void(Transform&)> walk = [&](Transform& t) {
+  auto number = [&depth](auto& self, Transform& t, bool parentActive) -> void {
     Object& o = t.gameObject();
-    bool active = o.activeInHierarchy();
+    const bool active = parentActive && o.activeSelf();
     for (auto& c : o.components())
-      if (auto* g = FastCast<Graphic>(c.get())) g->depth_ = (active && g->isActiveAndEnabled()) ? depth++ : -1;
-    for (auto* ch : t.children()) walk(*ch);
+      if (auto* g = FastCast<Graphic>(c.get())) g->depth_ = (active && g->enabled() && !g->IsDestroyed()) ? depth++ : -1;
+    for (auto* ch : t.children()) self(self, *ch, active);
   };
-  walk(transform());
+  number(number, transform(), above);
 }
 
 void Canvas::GetDrawList(std::vector<Graphic*>& out) const {
@@ -358,11 +365,11 @@ void Canvas::GetDrawList(std::vector<Graphic*>& out) const {
   walk(transform());
 }
 
-void Canvas::ForceUpdateCanvases(World* w) {
+void Canvas::ForceUpdateCanvases(World* w, bool activeOnly) {
   if (!w) w = World::CurrentOrNull();
   if (!w) return;
   for (auto* c : w->FindEnabled<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout(activeOnly);
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder(World& w) {
@@ -457,7 +464,7 @@ UISystem& UISystem::Install(World& w) {
   if (auto* s = w.GetSystem<UISystem>()) return *s;
   return *w.EmplaceSystem<UISystem>();
 }
-void UISystem::BeginFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
+void UISystem::BeginFrame(World& w) { Canvas::ForceUpdateCanvases(&w, true); }
 void UISystem::LateFrame(World& w) { Canvas::ForceUpdateCanvases(&w); }
 
 RB_TYPE(RectTransform)

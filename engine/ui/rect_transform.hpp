@@ -9,7 +9,8 @@
 // canvas space is world space and the canvas's Transform places it.
 //
 // Layout runs in a pass over every canvas (Canvas::ForceUpdateCanvases, run
-// by the UISystem at the start of each frame and again before drawing), top
+// by the UISystem at the start of each frame for the active elements and
+// in full after LateUpdate, and by the painter for what it draws), top
 // down: each RectTransform takes its parent's rectangle, applies its anchors,
 // pivot, anchoredPosition and sizeDelta, and writes the pivot into its
 // Transform's local position. Setters apply at once to the element and its
@@ -141,13 +142,16 @@ class Canvas : public Behaviour {
   bool ScreenToCanvas(Vec2 screen, Vec2& canvasPoint) const;
   Vec2 CanvasToScreen(Vec2 canvasPoint) const;
 
-  // Runs layout for this canvas now (root size, scaler, rectangles, layout groups, draw order).
-  void UpdateLayout();
+  // Runs layout for this canvas now (root size, scaler, rectangles, layout
+  // groups, draw order). `activeOnly` leaves inactive elements' rectangles
+  // as the last full pass left them: enough for input and drawing, which
+  // never look at them.
+  void UpdateLayout(bool activeOnly = false);
   // Visible graphics of this canvas back to front (later siblings and deeper children on top).
   void GetDrawList(std::vector<Graphic*>& out) const;
 
   // Layout for every enabled root canvas of the world (the current one when null).
-  static void ForceUpdateCanvases(World* w = nullptr);
+  static void ForceUpdateCanvases(World* w = nullptr, bool activeOnly = false);
   // Enabled root canvases back to front: world-space ones first, then
   // screen-space ones, each by increasing sortingOrder, then oldest first.
   static std::vector<Canvas*> AllInDrawOrder(World& w);

@@ -1256,7 +1256,7 @@ void Painter::DrawFrame(World& world, int width, int height) {
   SDL_SetRenderDrawColor(r_, b.r, b.g, b.b, 255);
   SDL_RenderClear(r_);
 
-  Canvas::ForceUpdateCanvases(&world);
+  Canvas::ForceUpdateCanvases(&world, true);
   DrawWorldRenderers(world, v);
   clipOn_ = false;
   DrawCanvases(world, true, v);
