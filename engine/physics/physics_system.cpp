@@ -638,7 +638,25 @@ void PhysicsSystem::SyncJoint(Joint2D* j, bool restingTurn) {
 
 void PhysicsSystem::SyncForQuery() {
   if (syncedSerial_ == changeSerial_ && syncedStamp_ == Transform::LatestCodeStamp()) return;
-  Sync();
+  if (syncedSerial_ == changeSerial_) SyncMoves();
+  else Sync();
+}
+
+void PhysicsSystem::SyncMoves() {
+  if (syncing_ || Locked()) return;
+  syncing_ = true;
+  syncedStamp_ = Transform::LatestCodeStamp();
+  for (auto* rb : bodies_)
+    if (rb->body_ && rb->transform().codeStamp() != rb->lastStamp_) SyncBody(rb);
+  // Members before their composites, as in a full sync.
+  for (int pass = 0; pass < 2; ++pass)
+    for (Collider2D* c : colliders_)
+      if (c->isComposite_ == (pass == 1) && c->registered_ &&
+          (c->keyStamp_ != c->transform().codeStamp() || (pass == 1 && c->membersChanged_)))
+        SyncCollider(c, pass == 1, false);
+  for (auto* rb : bodies_)
+    if (rb->massDirty_ && rb->body_) ApplyMass(rb);
+  syncing_ = false;
 }
 
 void PhysicsSystem::Sync() {

@@ -93,7 +93,9 @@ class PhysicsSystem : public System {
   // by code and no physics component was added, removed, enabled, disabled,
   // re-parented or changed through a setter since the last one. Plain field
   // edits (a collider's size, a body's drag...) therefore reach queries at
-  // the next step, or at once after Physics2D::SyncTransforms().
+  // the next step, or at once after Physics2D::SyncTransforms(). When only
+  // transforms were moved by code (the camera, a tween, a dragged body),
+  // only bodies and colliders whose transforms moved are brought up to date.
   void SyncForQuery();
   bool Locked() const;
   // Gives a body its own mass now if a change (a new body type, constraints,
@@ -173,6 +175,7 @@ class PhysicsSystem : public System {
   static Pair MakePair(uint64_t x, uint64_t y) { return x < y ? Pair{x, y} : Pair{y, x}; }
 
   void SyncBody(Rigidbody2D* rb);
+  void SyncMoves();
   void CreateBody(Rigidbody2D* rb);
   void DestroyBody(Rigidbody2D* rb);
   void ApplyBodySettings(Rigidbody2D* rb);

@@ -300,6 +300,17 @@ TEST_F(PhysicsTest, QueriesSeeCodeMovesAndNewCollidersWithoutAStep) {
   EXPECT_NEAR(Physics2D::Raycast({-5, 3}, {1, 0}, 10).distance, 4.5f, 0.02f);
   Object* wall = MakeBox("Wall", {-2, 3}, {0.5f, 0.5f}, false);
   EXPECT_EQ(Physics2D::Raycast({-5, 3}, {1, 0}, 10).collider, wall->GetComponent<BoxCollider2D>());
+  // Moves alone since the last look: a collider without a body, and one on
+  // a child of a body, are found where code put them.
+  world.Step(1);
+  wall->transform().SetPosition(Vec3{-2, 6, 0});
+  EXPECT_EQ(Physics2D::Raycast({-5, 6}, {1, 0}, 10).collider, wall->GetComponent<BoxCollider2D>());
+  Object* arm = Make("Arm", {0, 3});
+  arm->transform().SetParent(&box->transform());
+  arm->AddComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
+  world.Step(1);
+  arm->transform().SetPosition(Vec3{0, 9, 0});
+  EXPECT_EQ(Physics2D::Raycast({-5, 9}, {1, 0}, 10).collider, arm->GetComponent<BoxCollider2D>());
 }
 
 // Grid shapes (the blocks of a construction) become rectangles Box2D takes:
