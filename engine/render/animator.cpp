@@ -333,7 +333,20 @@ void Animator::Apply() {
   auto* st = c->FindState(state_);
   if (!st) return;
   if (st != boundState_ || runtimeAnimatorController != boundController_) {
-    bound_.assign(st->tracks.size(), Bound{});
+    // States of one controller mostly drive the same limbs: a track that
+    // writes what a track of the last state wrote keeps its target.
+    std::vector<Bound> next(st->tracks.size());
+    if (boundState_ && runtimeAnimatorController == boundController_)
+      for (size_t i = 0; i < next.size(); ++i)
+        for (size_t j = 0; j < bound_.size(); ++j) {
+          const AnimTrack& a = st->tracks[i];
+          const AnimTrack& b = boundState_->tracks[j];
+          if (a.path == b.path && a.property == b.property && a.component == b.component && a.field == b.field) {
+            next[i] = bound_[j];
+            break;
+          }
+        }
+    bound_ = std::move(next);
     boundState_ = st;
     boundController_ = runtimeAnimatorController;
   }
