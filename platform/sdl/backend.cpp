@@ -380,9 +380,14 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     float fps = 0, logicMs = 0, physicsMs = 0, drawMs = 0;
     int frame = 0;
     // Each frame's work (the world's frame plus drawing, without the wait
-    // for the frame cap), for the line the log gets when the window closes.
-    std::vector<float> workMs;
-    double splitMs[3] = {0, 0, 0};  // logic, physics, drawing
+    // for the frame cap), for the line the log gets when the window closes;
+    // kept in its parts, so that line can say what the slowest frames spent
+    // their time on, not only the mean.
+    struct FrameWork {
+      float logic, physics, drawing;
+      float total() const { return logic + physics + drawing; }
+    };
+    std::vector<FrameWork> workMs;
     const double firstFrameAt = last;
     bool held = false;  // --frames reached in the browser: the picture stays, the world stops
 #ifdef __EMSCRIPTEN__
@@ -650,12 +655,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         SDL_RenderPresent(renderer);
       }
       double t2 = Seconds();
-      if (workMs.size() < (size_t{1} << 20)) {
-        workMs.push_back(static_cast<float>((t2 - t0) * 1000));
-        splitMs[0] += (t1 - t0 - physicsClock.spent) * 1000;
-        splitMs[1] += physicsClock.spent * 1000;
-        splitMs[2] += (t2 - t1) * 1000;
-      }
+      if (workMs.size() < (size_t{1} << 20))
+        workMs.push_back({static_cast<float>((t1 - t0 - physicsClock.spent) * 1000),
+                          static_cast<float>(physicsClock.spent * 1000), static_cast<float>((t2 - t1) * 1000)});
       logicMs = logicMs * 0.9f + static_cast<float>((t1 - t0 - physicsClock.spent) * 1000) * 0.1f;
       physicsMs = physicsMs * 0.9f + static_cast<float>(physicsClock.spent * 1000) * 0.1f;
       drawMs = drawMs * 0.9f + static_cast<float>((t2 - t1) * 1000) * 0.1f;
@@ -691,17 +693,31 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 #endif
     if (!workMs.empty()) {
       const double seconds = Seconds() - firstFrameAt;
-      double sum = 0;
-      for (float m : workMs) sum += m;
-      std::vector<float> sorted = workMs;
-      std::sort(sorted.begin(), sorted.end());
+      // Mean of each part over frames [from, end) of the sorted list.
+      auto means = [](const std::vector<FrameWork>& v, size_t from, double out[4]) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        for (size_t i = from; i < v.size(); ++i) {
+          out[0] += v[i].total();
+          out[1] += v[i].logic;
+          out[2] += v[i].physics;
+          out[3] += v[i].drawing;
+        }
+        const double k = static_cast<double>(v.size() - from);
+        for (int i = 0; i < 4; ++i) out[i] /= k;
+      };
+      std::vector<FrameWork> sorted = workMs;
+      std::sort(sorted.begin(), sorted.end(), [](const FrameWork& a, const FrameWork& b) { return a.total() < b.total(); });
+      const size_t p95 = sorted.size() * 95 / 100;
+      double all[4], slowest[4];
+      means(sorted, 0, all);
+      means(sorted, p95, slowest);
       const double n = static_cast<double>(workMs.size());
-      char line[256];
+      char line[320];
       std::snprintf(line, sizeof line,
                     "window: %zu frames in %.1f s (%.1f fps), work per frame mean %.2f ms (logic %.2f, physics %.2f, "
-                    "drawing %.2f), p95 %.2f ms",
-                    workMs.size(), seconds, seconds > 0 ? n / seconds : 0.0, sum / n, splitMs[0] / n, splitMs[1] / n,
-                    splitMs[2] / n, static_cast<double>(sorted[sorted.size() * 95 / 100]));
+                    "drawing %.2f), p95 %.2f ms; the slowest 5%% average %.2f ms (logic %.2f, physics %.2f, drawing %.2f)",
+                    workMs.size(), seconds, seconds > 0 ? n / seconds : 0.0, all[0], all[1], all[2], all[3],
+                    static_cast<double>(sorted[p95].total()), slowest[0], slowest[1], slowest[2], slowest[3]);
       Log::Info(line);
     }
   }
