@@ -238,8 +238,7 @@ void AudioSystem::LateFrame(World& w) {
   float dt = w.time.unscaledDeltaTime;
   // From the registry, not a scan of the scene: a scene without a listener
   // (the sandbox) would otherwise walk every object every frame to learn it.
-  const auto listeners = w.FindEnabled<AudioListener>();
-  AudioListener* listener = listeners.empty() ? nullptr : listeners.front();
+  AudioListener* listener = w.FirstEnabled<AudioListener>();
   Vec2 ear = listener ? listener->transform().position().xy() : Vec2{};
 
   std::vector<VoiceDesc> voices;

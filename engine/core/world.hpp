@@ -200,18 +200,12 @@ class World {
   // disable: no scan of the scene. A copy, so callers may enable, disable or
   // destroy while they walk it.
   template <class T>
-  std::vector<T*> FindEnabled() {
-    static const size_t slot = ComponentRegistryBase::NextSlot();
-    if (slot >= registries_.size()) registries_.resize(slot + 1);
-    if (!registries_[slot]) {
-      auto r = std::make_unique<ComponentRegistry<T>>();
-      for (auto* o : liveObjects_)
-        for (auto& c : o->components())
-          if (c->enableDelivered() && !c->IsDestroyed()) r->Offer(c.get(), true);
-      registries_[slot] = std::move(r);
-      liveRegistries_.push_back(registries_[slot].get());
-    }
-    return static_cast<ComponentRegistry<T>*>(registries_[slot].get())->items;
+  std::vector<T*> FindEnabled() { return EnabledOf<T>(); }
+  // The first of FindEnabled (the oldest), without copying the list.
+  template <class T>
+  T* FirstEnabled() {
+    const std::vector<T*>& items = EnabledOf<T>();
+    return items.empty() ? nullptr : items.front();
   }
 
   // The frame --------------------------------------------------------
@@ -320,6 +314,21 @@ class World {
   void ClearScene();
   template <class Pred>
   void ForgetPendingAwake(Pred gone);
+  // The registry's own list for T, made on first use.
+  template <class T>
+  const std::vector<T*>& EnabledOf() {
+    static const size_t slot = ComponentRegistryBase::NextSlot();
+    if (slot >= registries_.size()) registries_.resize(slot + 1);
+    if (!registries_[slot]) {
+      auto r = std::make_unique<ComponentRegistry<T>>();
+      for (auto* o : liveObjects_)
+        for (auto& c : o->components())
+          if (c->enableDelivered() && !c->IsDestroyed()) r->Offer(c.get(), true);
+      registries_[slot] = std::move(r);
+      liveRegistries_.push_back(registries_[slot].get());
+    }
+    return static_cast<ComponentRegistry<T>*>(registries_[slot].get())->items;
+  }
 
   std::vector<std::unique_ptr<Object>> objects_;  // owning, creation order
   std::vector<Object*> liveObjects_;              // not destroyed, creation order

@@ -638,47 +638,38 @@ void PhysicsSystem::SyncJoint(Joint2D* j, bool restingTurn) {
 
 void PhysicsSystem::SyncForQuery() {
   if (syncedSerial_ == changeSerial_ && syncedStamp_ == Transform::LatestCodeStamp()) return;
-  if (syncedSerial_ == changeSerial_) SyncMoves();
-  else Sync();
+  SyncWorld(syncedSerial_ == changeSerial_);
 }
 
-void PhysicsSystem::SyncMoves() {
-  if (syncing_ || Locked()) return;
-  syncing_ = true;
-  syncedStamp_ = Transform::LatestCodeStamp();
-  for (auto* rb : bodies_)
-    if (rb->body_ && rb->transform().codeStamp() != rb->lastStamp_) SyncBody(rb);
-  // Members before their composites, as in a full sync.
-  for (int pass = 0; pass < 2; ++pass)
-    for (Collider2D* c : colliders_)
-      if (c->isComposite_ == (pass == 1) && c->registered_ &&
-          (c->keyStamp_ != c->transform().codeStamp() || (pass == 1 && c->membersChanged_)))
-        SyncCollider(c, pass == 1, false);
-  for (auto* rb : bodies_)
-    if (rb->massDirty_ && rb->body_) ApplyMass(rb);
-  syncing_ = false;
-}
+void PhysicsSystem::Sync() { SyncWorld(false); }
 
-void PhysicsSystem::Sync() {
+// `movesOnly`: nothing was added, removed or set through a setter since the
+// last sync, so only bodies and colliders whose transforms code moved need it.
+void PhysicsSystem::SyncWorld(bool movesOnly) {
   if (syncing_ || Locked()) return;
   syncing_ = true;
   syncedStamp_ = Transform::LatestCodeStamp();
   // Colliders and joints of sleeping bodies have their settings compared
   // in turns, one in kRestingTurns each sync; moves by code and changes
   // through setters are still seen at once.
-  ++syncSerial_;
-  auto turn = [this](size_t i) { return (i + syncSerial_) % kRestingTurns == 0; };
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  if (!movesOnly) ++syncSerial_;
+  auto turn = [this, movesOnly](size_t i) { return !movesOnly && (i + syncSerial_) % kRestingTurns == 0; };
+  for (auto* rb : bodies_)
+    if (!movesOnly || (rb->body_ && rb->transform().codeStamp() != rb->lastStamp_)) SyncBody(rb);
   // Members before their composites, which are built from them.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < colliders_.size(); ++i) {
       Collider2D* c = colliders_[i];
-      if (c->isComposite_ == (pass == 1) && c->registered_) SyncCollider(c, pass == 1, turn(i));
+      if (c->isComposite_ != (pass == 1) || !c->registered_) continue;
+      if (movesOnly && c->keyStamp_ == c->transform().codeStamp() && !(pass == 1 && c->membersChanged_)) continue;
+      SyncCollider(c, pass == 1, turn(i));
     }
   for (auto* rb : bodies_)
     if (rb->massDirty_ && rb->body_) ApplyMass(rb);
-  for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i], turn(i));
-  syncedSerial_ = changeSerial_;
+  if (!movesOnly) {
+    for (size_t i = 0; i < joints_.size(); ++i) SyncJoint(joints_[i], turn(i));
+    syncedSerial_ = changeSerial_;
+  }
   syncing_ = false;
 }
 

@@ -175,7 +175,7 @@ class PhysicsSystem : public System {
   static Pair MakePair(uint64_t x, uint64_t y) { return x < y ? Pair{x, y} : Pair{y, x}; }
 
   void SyncBody(Rigidbody2D* rb);
-  void SyncMoves();
+  void SyncWorld(bool movesOnly);
   void CreateBody(Rigidbody2D* rb);
   void DestroyBody(Rigidbody2D* rb);
   void ApplyBodySettings(Rigidbody2D* rb);

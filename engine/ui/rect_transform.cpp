@@ -328,7 +328,6 @@ void LayoutTree(Transform& t, bool parentActive, bool activeOnly) {
   for (auto* c : t.children()) LayoutTree(*c, active, activeOnly);
 }
 
-
 bool HiddenMaskGraphic(const Object& o) {
   auto* m = o.GetComponent<Mask>();
   return m && m->isActiveAndEnabled() && !m->showMaskGraphic;

@@ -49,8 +49,7 @@ class SceneService {
     worldId_ = w.id();
     frame_ = w.time.frameCount;
     // The registry, not a scan: a world without one asks again every frame.
-    auto enabled = w.FindEnabled<T>();
-    T* t = enabled.empty() ? nullptr : enabled.front();
+    T* t = w.FirstEnabled<T>();
     found_ = t ? dynamic_cast<eng::Component*>(t) : nullptr;
     return t;
   }

@@ -64,9 +64,9 @@ std::vector<eng::SpriteRenderer*> FrozenLook::RenderersOf(eng::Rigidbody2D& rb) 
 
 void FrozenLook::LateUpdate() {
   const eng::Transform* root = objects.get();
-  // Every body every frame: the lists are kept between frames so the walk
-  // allocates nothing, and fades are looked for only while one runs.
-  const bool anyFade = !world().FindEnabled<FadeOut>().empty();
+  // The lists are kept between frames so the walk allocates nothing, and
+  // fades are looked for only while one runs.
+  const bool anyFade = world().FirstEnabled<FadeOut>() != nullptr;
   nowFrozen_.clear();
   for (eng::Rigidbody2D* rb : world().FindEnabled<eng::Rigidbody2D>()) {
     bool frozen = rb->bodyType == eng::RigidbodyType2D::Dynamic && body::Constraints(*rb) == body::kFreezeAll;

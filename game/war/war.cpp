@@ -147,8 +147,7 @@ void PlayerWarController::Describe(eng::TypeInfo& t) {
 void PlayerWarController::Start() {
   // From the registry, not a scan: a crowd spawned at once would make
   // every fighter walk the whole scene.
-  auto buttons = world().FindEnabled<WarButton>();
-  warButton = buttons.empty() ? nullptr : buttons.front();
+  warButton = world().FirstEnabled<WarButton>();
   playerBehaviourController = GetComponent<PlayerBehaviourController>();
   playerController = GetComponent<CharacterController>();
   if (frontHand) hands_ = frontHand->gameObject().GetComponentInParent<PutEntityInHands>();
