@@ -313,6 +313,40 @@ bool Physics2D::queriesStartInColliders() { return PhysicsSystem::Of(World::Curr
 void Physics2D::SetQueriesStartInColliders(bool on) { PhysicsSystem::Of(World::Current()).queriesStartInColliders = on; }
 void Physics2D::SyncTransforms() { PhysicsSystem::Of(World::Current()).Sync(); }
 
+bool PhysicsSystem::CastSegment(Vec2 from, Vec2 to, LayerMask mask, SegmentHit& hit) {
+  if (!Ok(from) || !Ok(to) || from == to) return false;
+  SyncForQuery();
+  // Box2D's own ray test never reports a shape the ray starts in, which is
+  // what a particle born inside its emitter's collider needs.
+  struct R : b2RayCastCallback {
+    LayerMask mask;
+    Collider2D* best = nullptr;
+    b2Vec2 point, normal;
+    float fraction = 2;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+      Collider2D* c = ColliderOf(f);
+      if (!c || c->isTrigger || !c->enableDelivered() || c->IsDestroyed() || c->gameObject().IsDestroyed() ||
+          !mask.Contains(c->gameObject().layer()))
+        return -1;
+      if (best && (fr > fraction || (fr == fraction && c->colliderId() >= best->colliderId()))) return fraction;
+      best = c;
+      point = p;
+      normal = n;
+      fraction = fr;
+      return std::max(fr, std::numeric_limits<float>::min());
+    }
+  } r;
+  r.mask = mask;
+  b2().RayCast(&r, B(from), B(to));
+  if (!r.best) return false;
+  hit.point = V(r.point);
+  hit.normal = V(r.normal);
+  hit.fraction = r.fraction;
+  hit.object = &r.best->gameObject();
+  hit.collider = r.best;
+  return true;
+}
+
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, const Filter& accept) {
   auto all = RayCastImpl(origin, direction, distance, mask, true, accept);
   return all.empty() ? RaycastHit2D{} : all.front();

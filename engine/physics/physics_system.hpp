@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/segment_query.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
@@ -40,7 +41,7 @@ class b2Contact;
 
 namespace eng {
 
-class PhysicsSystem : public System {
+class PhysicsSystem : public System, public SegmentQuery {
  public:
   explicit PhysicsSystem(World& world);
   ~PhysicsSystem() override;
@@ -53,6 +54,8 @@ class PhysicsSystem : public System {
   void FixedStep(World&, float dt) override;
   void OnObjectDestroyed(World&, Object&) override;
   void OnSceneUnloaded(World&) override;
+  // Particles' line test (see segment_query.hpp).
+  bool CastSegment(Vec2 from, Vec2 to, LayerMask mask, SegmentHit& hit) override;
 
   b2World& b2() { return *b2_; }
   b2Body* groundBody() const { return ground_; }

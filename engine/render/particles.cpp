@@ -1,6 +1,9 @@
 #include "engine/render/particles.hpp"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/core/segment_query.hpp"
 
 namespace eng {
 
@@ -37,6 +40,12 @@ void ParticleSystem::Describe(TypeInfo& t) {
   t.field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
   t.field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
   t.field("sprite", &ParticleSystem::sprite);
+  t.field("collision", &ParticleSystem::collision);
+  t.field("collisionMode", &ParticleSystem::collisionMode);
+  t.field("collidesWith", &ParticleSystem::collidesWith);
+  t.field("bounce", &ParticleSystem::bounce);
+  t.field("dampen", &ParticleSystem::dampen);
+  t.field("maxCollisionChecks", &ParticleSystem::maxCollisionChecks);
   t.method("Play", &ParticleSystem::Play);
   t.method("Stop", &ParticleSystem::Stop);
   t.method("Clear", &ParticleSystem::Clear);
@@ -101,6 +110,7 @@ void ParticleSystem::EmitOne(Random& r) {
   if (startColor2.a > 0) p.startColor = Color::Lerp(startColor, startColor2, r.Value());
   else p.startColor = startColor;
   p.color = p.startColor;
+  p.checkedFrom = p.position;
   particles_.push_back(p);
 }
 
@@ -139,9 +149,11 @@ void ParticleSystem::Simulate(float dt) {
   for (auto& p : particles_) {
     p.age += dt;
     if (p.age >= p.lifetime) continue;
-    p.velocity = (p.velocity + g * dt) * keep;
-    p.position += p.velocity * dt;
-    p.rotation += p.angularVelocity * dt;
+    if (!p.stopped) {
+      p.velocity = (p.velocity + g * dt) * keep;
+      p.position += p.velocity * dt;
+      p.rotation += p.angularVelocity * dt;
+    }
     float t = p.age / p.lifetime;
     p.size = p.startSize * Evaluate(sizeOverLifetime, t);
     Color c = Evaluate(colorOverLifetime, t);
@@ -149,6 +161,8 @@ void ParticleSystem::Simulate(float dt) {
     particles_[live++] = p;
   }
   particles_.resize(live);
+  collisionEvents_.clear();
+  if (collision) Collide();
 
   if (playing_ && emitting_) {
     float step = dt;
@@ -195,6 +209,59 @@ void ParticleSystem::Simulate(float dt) {
       else if (stopAction == ParticleSystemStopAction::Disable) gameObject().SetActive(false);
     }
   }
+}
+
+Vec2 ParticleSystem::FromWorld(Vec2 p) const {
+  return simulationSpace == ParticleSystemSimulationSpace::World ? p : transform().InverseTransformPoint(p);
+}
+
+void ParticleSystem::Collide() {
+  SegmentQuery* query = world().GetSystem<SegmentQuery>();
+  const size_t n = particles_.size();
+  if (!query || n == 0) return;
+  const bool local = simulationSpace == ParticleSystemSimulationSpace::Local;
+  // Off the surface by a hair, so the next path does not start inside it.
+  constexpr float kSkin = 0.01f;
+  int budget = std::max(1, maxCollisionChecks);
+  if (collisionCursor_ >= n) collisionCursor_ = 0;
+  size_t k = 0;
+  bool anyDead = false;
+  for (; k < n && budget > 0; ++k) {
+    Particle& p = particles_[(collisionCursor_ + k) % n];
+    if (p.stopped) continue;
+    Vec2 from = ToWorld(p.checkedFrom), to = ToWorld(p.position);
+    p.checkedFrom = p.position;
+    if (from == to) continue;
+    --budget;
+    SegmentHit hit;
+    if (!query->CastSegment(from, to, collidesWith, hit)) continue;
+    Vec2 v = local ? transform().TransformDirection(p.velocity) : p.velocity;
+    collisionEvents_.push_back({hit.point, hit.normal, v, hit.object, hit.collider});
+    Vec2 at = hit.point + hit.normal * kSkin;
+    switch (collisionMode) {
+      case ParticleCollisionMode::Die:
+        p.age = p.lifetime;
+        anyDead = true;
+        continue;
+      case ParticleCollisionMode::Stop:
+        v = {};
+        p.stopped = true;
+        break;
+      case ParticleCollisionMode::Bounce: {
+        float into = Vec2::Dot(v, hit.normal);
+        if (into < 0) v = v - hit.normal * (into * (1 + std::max(0.0f, bounce)));
+        v = v * std::clamp(1 - dampen, 0.0f, 1.0f);
+        break;
+      }
+    }
+    p.position = p.checkedFrom = FromWorld(at);
+    p.velocity = local ? transform().InverseTransformDirection(v) : v;
+  }
+  collisionCursor_ = (collisionCursor_ + k) % n;
+  if (anyDead) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (collisionEvents_.empty()) return;
+  for (auto* listener : gameObject().GetComponents<IParticleCollisionListener>())
+    listener->OnParticleCollision(*this, collisionEvents_);
 }
 
 ParticleSimulation& ParticleSimulation::Ensure(World& w) {

@@ -55,6 +55,8 @@ struct ParticleFloatKey {
 
 enum class ParticleSystemSimulationSpace { Local, World };
 enum class ParticleSystemStopAction { None, Disable, Destroy };
+// What a particle does when it meets a collider.
+enum class ParticleCollisionMode { Stop, Bounce, Die };
 
 struct Particle {
   Vec2 position;      // in the system's simulation space
@@ -67,6 +69,26 @@ struct Particle {
   Color color = Color::White();
   float lifetime = 1;     // total
   float age = 0;
+  Vec2 checkedFrom;       // where its path was last tested against colliders
+  bool stopped = false;   // came to rest on a collider (Stop mode): it no longer moves
+};
+
+class ParticleSystem;
+
+// One particle meeting a collider, in world space.
+struct ParticleCollisionEvent {
+  Vec2 intersection;
+  Vec2 normal;
+  Vec2 velocity;                 // the particle's, as it arrived
+  Object* other = nullptr;       // alive until the end of the frame
+  Component* collider = nullptr;
+};
+
+// A component beside a colliding particle system that implements this
+// hears, once per frame with any hits, every hit of that frame.
+struct IParticleCollisionListener {
+  virtual ~IParticleCollisionListener() = default;
+  virtual void OnParticleCollision(ParticleSystem& system, const std::vector<ParticleCollisionEvent>& events) = 0;
 };
 
 class ParticleSystem : public Renderer {
@@ -106,6 +128,18 @@ class ParticleSystem : public Renderer {
   std::vector<ParticleColorKey> colorOverLifetime;
   std::vector<ParticleFloatKey> sizeOverLifetime;
 
+  // Collision with the world's colliders (triggers excepted), tested along
+  // each particle's path. At most `maxCollisionChecks` paths are tested a
+  // frame, taking turns: a particle whose turn has not come is tested next
+  // time over the whole way it went meanwhile, so a big burst costs the same
+  // each frame however short or long the frames are.
+  bool collision = false;
+  ParticleCollisionMode collisionMode = ParticleCollisionMode::Bounce;
+  LayerMask collidesWith = LayerMask::All();
+  float bounce = 0.5f;   // share of the speed into the surface given back
+  float dampen = 0;      // share of the whole speed lost at each bounce
+  int maxCollisionChecks = 128;
+
   // Drawing: a sprite per particle, or a round dot when empty.
   std::shared_ptr<Sprite> sprite;
 
@@ -126,6 +160,8 @@ class ParticleSystem : public Renderer {
   int particleCount() const { return static_cast<int>(particles_.size()); }
   float time() const { return time_; }
   const std::vector<Particle>& particles() const { return particles_; }
+  // The hits of the last simulated frame.
+  const std::vector<ParticleCollisionEvent>& collisionEvents() const { return collisionEvents_; }
   // Where particle positions live: world for World space, else the object's local frame.
   Vec2 ToWorld(Vec2 p) const;
 
@@ -137,6 +173,8 @@ class ParticleSystem : public Renderer {
 
  private:
   void EmitOne(Random& r);
+  void Collide();
+  Vec2 FromWorld(Vec2 p) const;
   float Evaluate(const std::vector<ParticleFloatKey>& k, float t) const;
   Color Evaluate(const std::vector<ParticleColorKey>& k, float t) const;
 
@@ -149,6 +187,8 @@ class ParticleSystem : public Renderer {
   float delayLeft_ = 0;
   float emitCarry_ = 0;   // fraction of a particle owed by rateOverTime
   bool stopHandled_ = false;
+  size_t collisionCursor_ = 0;  // whose path is tested first next frame
+  std::vector<ParticleCollisionEvent> collisionEvents_;
 };
 
 // Steps every particle system of the world in LateFrame with the scaled frame time.
@@ -173,6 +213,15 @@ struct EnumNames<ParticleSystemStopAction> {
         {"None", ParticleSystemStopAction::None},
         {"Disable", ParticleSystemStopAction::Disable},
         {"Destroy", ParticleSystemStopAction::Destroy}};
+    return t;
+  }
+};
+
+template <>
+struct EnumNames<ParticleCollisionMode> {
+  static const std::vector<std::pair<const char*, ParticleCollisionMode>>& Table() {
+    static const std::vector<std::pair<const char*, ParticleCollisionMode>> t{
+        {"Stop", ParticleCollisionMode::Stop}, {"Bounce", ParticleCollisionMode::Bounce}, {"Die", ParticleCollisionMode::Die}};
     return t;
   }
 };
