@@ -5,6 +5,7 @@
 #include "game/economy/register_types.hpp"
 #include "game/effects/register_types.hpp"
 #include "game/events/register_types.hpp"
+#include "game/gadgets/register_types.hpp"
 #include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/persistence/register_types.hpp"
@@ -28,6 +29,7 @@ void RegisterTypes() {
   ui::RegisterTypes();
   events::RegisterTypes();
   war::RegisterTypes();
+  gadgets::RegisterTypes();
 }
 
 }  // namespace game

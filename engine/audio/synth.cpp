@@ -273,6 +273,102 @@ std::vector<float> Zap() {
   }
   return v;
 }
+// A thruster lighting: a breathy roar that swells and settles.
+std::vector<float> Thrust() {
+  auto v = Buffer(0.9f);
+  Noise n(21); OnePole lp, lp2;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float roar = lp(n(), 900 + 600 * std::exp(-t * 4));
+    v[i] = (roar - lp2(roar, 80)) * std::min(1.0f, t / 0.08f) * std::exp(-t * 2.5f) * 2.5f;
+  }
+  return v;
+}
+// A turret's shot: a short falling blip over a click.
+std::vector<float> TurretShot() {
+  auto v = Buffer(0.18f);
+  Noise n(22);
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (1400 * std::exp(-t * 18) + 220) / kRate;
+    v[i] = Square(ph) * Env(t, 0.001f, 0.05f) * 0.5f + n() * Env(t, 0.0005f, 0.006f) * 0.6f;
+  }
+  return v;
+}
+// The shocker's buzz: a mains hum with crackle, seamless when looped.
+std::vector<float> Buzz() {
+  auto v = Buffer(0.5f);
+  Noise n(23);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float hum = Saw(t * 100.0) * 0.5f + Square(t * 200.0) * 0.2f;
+    float crackle = n() > 0.97f ? n() : 0.0f;
+    v[i] = hum * 0.6f + crackle * 0.8f;
+  }
+  return v;
+}
+// Jaws snapping shut: a hard metal clack.
+std::vector<float> Snap() {
+  auto v = Buffer(0.3f);
+  Noise n(24); OnePole lp;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float ring = Sine(t * 1800.0) * 0.4f + Sine(t * 2650.0) * 0.3f;
+    v[i] = lp(n(), 5000) * Env(t, 0.0005f, 0.015f) * 1.4f + ring * Env(t, 0.001f, 0.06f);
+  }
+  return v;
+}
+// A door swinging: a creak that bends upward, then the latch.
+std::vector<float> Creak() {
+  auto v = Buffer(0.55f);
+  Noise n(25);
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (140 + 160 * t + 25 * n()) / kRate;
+    float creak = Saw(ph) * (t < 0.42f ? std::min(1.0f, t / 0.05f) * 0.4f : 0.0f);
+    float latch = t >= 0.44f ? n() * Env(t - 0.44f, 0.0005f, 0.012f) : 0.0f;
+    v[i] = creak + latch;
+  }
+  return v;
+}
+// Something growing: a soft rising run of notes.
+std::vector<float> Grow() {
+  auto v = Buffer(0.8f);
+  const float notes[] = {392, 494, 587, 784};
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    int k = std::min(3, static_cast<int>(t / 0.16f));
+    float local = t - k * 0.16f;
+    v[i] = (Sine(t * notes[k]) * 0.6f + Tri(t * notes[k] * 2) * 0.15f) * Env(local, 0.01f, 0.25f);
+  }
+  return v;
+}
+// A volcano bursting: a deep boom under a long rumble.
+std::vector<float> Eruption() {
+  auto v = Buffer(1.6f);
+  Noise n(26); OnePole lp, lp2;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (38 + 60 * std::exp(-t * 6)) / kRate;
+    float rumble = lp2(lp(n(), 400), 250);
+    v[i] = Sine(ph) * Env(t, 0.005f, 0.35f) + rumble * Env(t, 0.02f, 0.7f) * 4;
+  }
+  return v;
+}
+// Molten rock landing on something: a short hiss.
+std::vector<float> Sizzle() {
+  auto v = Buffer(0.35f);
+  Noise n(27); OnePole lp;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    float x = n();
+    v[i] = (x - lp(x, 3000)) * Env(t, 0.004f, 0.1f);
+  }
+  return v;
+}
 std::vector<float> Splash() {
   auto v = Buffer(0.7f);
   Noise n(10); OnePole lp, lp2;
@@ -435,6 +531,14 @@ const std::map<std::string, Maker>& Makers() {
       {"beep", Beep},
       {"squeak", Squeak},
       {"zap", Zap},
+      {"thrust", Thrust},
+      {"turret", TurretShot},
+      {"buzz", Buzz},
+      {"snap", Snap},
+      {"creak", Creak},
+      {"grow", Grow},
+      {"eruption", Eruption},
+      {"sizzle", Sizzle},
       {"puff", Puff},
       {"nope", Nope},
       {"splash", Splash},

@@ -113,6 +113,45 @@ struct ICatapult {
   virtual void SetBird(eng::Rigidbody2D* body) = 0;
 };
 
+// A door (`Door`): the ricochet bullet toggles it, and a construction it is
+// built into gives it two trigger boxes on the holder at `cell` (its
+// `connectPos`) and the cell above it.
+struct IDoor {
+  virtual ~IDoor() = default;
+  virtual void ToggleDoor() = 0;
+  virtual void BuiltInto(eng::Transform& holder, eng::Vec2 cell) = 0;
+};
+
+// A zombie (`Zombie`): the witch's broom pushes and hurts what carries one.
+struct IZombie {
+  virtual ~IZombie() = default;
+};
+
+// An enemy the heroes' weapons knock back (`EnemyControl`).
+struct IKnockBackTarget {
+  virtual ~IKnockBackTarget() = default;
+};
+
+// The hero holding a knock-back weapon (`VuzididuzControl`): which way its
+// weapon is turned.
+struct IWeaponSide {
+  virtual ~IWeaponSide() = default;
+  virtual bool WeaponRotateLeft() const = 0;  // weaponRotateLeft
+};
+
+// The rider of the witch's broom (`WitchController`): the body it pushes from.
+struct IBroomRider {
+  virtual ~IBroomRider() = default;
+  virtual eng::Rigidbody2D* RiderBody() const = 0;  // vidiRb
+};
+
+// The climber of the volcano level (`PlayerControl`): reaching the goal item
+// ends the level.
+struct IClimber {
+  virtual ~IClimber() = default;
+  virtual void LevelComplete() = 0;
+};
+
 // The lock of an item button (`ItemLocker`, `ItemLockerAd`).
 struct IItemLocker {
   virtual ~IItemLocker() = default;

@@ -285,6 +285,8 @@ void BlockConnector::SetParent(BlockConnector* target) {
     DropBody(*o);
   }
   if (fresh) body::SetConstraints(*holder->GetComponent<eng::Rigidbody2D>(), body::kFreezeAll);
+  if (auto* door = GetComponent<IDoor>())
+    if (auto* me = GetComponent<Block>()) door->BuiltInto(holder->transform(), me->connectPos);
 }
 
 // ------------------------------------------------------------ BlockParent

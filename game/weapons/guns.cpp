@@ -73,22 +73,29 @@ void Gun::Update() {
   if (_cooldown <= 0 && working && bulletPrefab) ReadyToShoot();
 }
 
-eng::Object* Gun::CreateBullet(float angle) {
-  if (!bulletPrefab) return nullptr;
-  // Beside the gun, so the bullets go with everything else the sandbox clears.
-  eng::Object* b = eng::Instantiate(*bulletPrefab, transform().parent());
+eng::Object* SpawnBullet(const eng::Template& prefab, eng::Object& shooter, const eng::Transform* barrel,
+                         const std::vector<eng::Collider2D*>& own) {
+  // Beside the shooter, so the bullets go with everything else the sandbox clears.
+  eng::Object* b = eng::Instantiate(prefab, shooter.transform().parent());
   if (!b) return nullptr;
-  eng::Vec2 at = (barrel ? barrel->position() : transform().position()).xy();
+  eng::Vec2 at = (barrel ? barrel->position() : shooter.transform().position()).xy();
   b->transform().SetPosition(eng::Vec3(at.x, at.y, 0));
   if (auto* g = b->GetComponent<Grenade>()) g->ActivateGrenade();
+  for (auto* bc : CollidersOf(*b))
+    for (auto* c : own) eng::Physics2D::IgnoreCollision(bc, c);
+  return b;
+}
+
+eng::Object* Gun::CreateBullet(float angle) {
+  if (!bulletPrefab) return nullptr;
   // Bullets fly through the gun and the hands that hold it.
   std::vector<eng::Collider2D*> own = CollidersOf(gameObject());
   if (eng::Object* holder = HolderOf(gameObject())) {
     auto more = CollidersOf(*holder);
     own.insert(own.end(), more.begin(), more.end());
   }
-  for (auto* bc : CollidersOf(*b))
-    for (auto* c : own) eng::Physics2D::IgnoreCollision(bc, c);
+  eng::Object* b = SpawnBullet(*bulletPrefab, gameObject(), barrel.get(), own);
+  if (!b) return nullptr;
   eng::Vec2 dir = Turn(transform().right().Normalized(), angle);
   float heading = std::atan2(dir.y, dir.x) * eng::kRad2Deg;
   b->transform().SetRotation(heading);
@@ -179,6 +186,11 @@ void BulletRicochet::OnCollisionEnter2D(const eng::Collision2D& c) {
       world().Destroy(&gameObject());
       return;
     }
+    if (auto* door = other->GetComponent<IDoor>()) {
+      world().Destroy(&gameObject());
+      door->ToggleDoor();
+      return;
+    }
   }
   collisionEvents.Invoke();
   if (!rb) return;
@@ -203,7 +215,6 @@ void Laser::Describe(eng::TypeInfo& t) {
   t.field("damageEvents", &Laser::damageEvents);
 }
 
-namespace {
 eng::AudioSource* LoopingSource(eng::Object& o, std::shared_ptr<eng::AudioClip> clip) {
   auto* a = o.AddComponent<eng::AudioSource>();
   a->clip = std::move(clip);
@@ -214,12 +225,11 @@ eng::AudioSource* LoopingSource(eng::Object& o, std::shared_ptr<eng::AudioClip> 
   a->Stop();
   return a;
 }
-void Run(eng::AudioSource* a, bool on) {
+void RunLoop(eng::AudioSource* a, bool on) {
   if (!a) return;
   if (on && !a->isPlaying()) a->Play();
   if (!on && a->isPlaying()) a->Stop();
 }
-}  // namespace
 
 void Laser::Start() {
   gun_ = GetComponent<Gun>();
@@ -232,7 +242,7 @@ void Laser::Update() {
   active = gun_ && gun_->working;
   if (!active) {
     if (line_) line_->SetPositions({eng::Vec3{}, eng::Vec3{}});
-    Run(audio_.get(), false);
+    RunLoop(audio_.get(), false);
     return;
   }
   eng::Vec2 from = (laserPoint ? laserPoint->position() : transform().position()).xy();
@@ -263,7 +273,7 @@ void Laser::Update() {
     }
   }
   if (line_) line_->SetPositions({eng::Vec3(from.x, from.y, 0), eng::Vec3(end.x, end.y, 0)});
-  Run(audio_.get(), true);
+  RunLoop(audio_.get(), true);
 }
 
 // --- ChainSaw ------------------------------------------------------------------------
@@ -286,7 +296,7 @@ void ChainSaw::Start() {
 
 void ChainSaw::Update() {
   active = gun_ && gun_->working;
-  Run(audio_.get(), active);
+  RunLoop(audio_.get(), active);
   if (!smoke_) return;
   if (active && !smoke_->isEmitting()) {
     smoke_->gameObject().SetActive(true);

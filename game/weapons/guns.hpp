@@ -32,6 +32,14 @@ class CreateSound;
 eng::Object* HolderOf(const eng::Object& item);
 // Every collider of `o` and its descendants.
 std::vector<eng::Collider2D*> CollidersOf(eng::Object& o);
+// A bullet of `prefab` beside `shooter`, at `barrel` (or the shooter), its
+// countdown started if it is a grenade, flying through the `own` colliders.
+eng::Object* SpawnBullet(const eng::Template& prefab, eng::Object& shooter, const eng::Transform* barrel,
+                         const std::vector<eng::Collider2D*>& own);
+// A looping, stopped audio source with `clip`, added to `o` (a buzz, a beam).
+eng::AudioSource* LoopingSource(eng::Object& o, std::shared_ptr<eng::AudioClip> clip);
+// Starts or stops a looping source, leaving it be when it already is so.
+void RunLoop(eng::AudioSource* a, bool on);
 
 class Gun : public Activation, public IRunning {
   RB_COMPONENT(Gun, Activation)
@@ -89,7 +97,8 @@ class Bullet : public eng::Behaviour {
   bool spent_ = false;
 };
 
-// Keeps its speed and reflects off whatever it touches; sets TNT off.
+// Keeps its speed and reflects off whatever it touches; sets TNT off and
+// opens or shuts a door it hits.
 class BulletRicochet : public eng::Behaviour {
   RB_COMPONENT(BulletRicochet, eng::Behaviour)
  public:
