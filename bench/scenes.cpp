@@ -12,6 +12,7 @@
 #include "game/characters/character_controller.hpp"
 #include "game/characters/put_entity_in_hands.hpp"
 #include "game/construction/block.hpp"
+#include "game/gadgets/volcano.hpp"
 #include "game/items/explosives.hpp"
 #include "game/sandbox/spawn_object.hpp"
 #include "game/sandbox/tools.hpp"
@@ -206,6 +207,20 @@ void TapWarOnce(eng::World& w) {
   warTapped = true;
 }
 
+// A volcano among 30 characters in the sandbox, bursting 200 burning
+// particles every 0.3 s: bursts overlap, and every particle's path is
+// tested against the world within its system's per-frame budget.
+int volcanoSteps = 0;
+void VolcanoField(eng::World& w) {
+  volcanoSteps = 0;
+  GameWith(w, 30);
+  Spawn(w, "Volcano", {0, 1});
+}
+void BurstVolcano(eng::World& w) {
+  if (volcanoSteps++ % 15 != 0) return;
+  if (auto* v = w.FindFirst<game::Vulcan>()) v->Activate();
+}
+
 RB_BENCH_SCENE("S1a 30 standing characters", [](eng::World& w) { Standing(w, 30); });
 RB_BENCH_SCENE("S1b 200 standing characters", [](eng::World& w) { Standing(w, 200); }, {.warmup = 50, .steps = 300});
 RB_BENCH_SCENE("S1c 200 idle characters", [](eng::World& w) { Idle(w, 200); }, {.warmup = 100, .steps = 300});
@@ -224,6 +239,8 @@ RB_BENCH_SCENE("Game 400 characters", [](eng::World& w) { GameWith(w, 400); },
                {.warmup = 200, .steps = 300, .prepare = LoadGame});
 RB_BENCH_SCENE("S6 50 TNT dropped on 30 characters", TntRain, {.warmup = 0, .steps = 150});
 RB_BENCH_SCENE("S7 10 guns firing into 30 characters", Firing, {.warmup = 0, .steps = 250});
+RB_BENCH_SCENE("Volcano bursting 200 particles every 0.3 s among 30 characters", VolcanoField,
+               {.warmup = 30, .steps = 450, .ragboxExtra = BurstVolcano, .prepare = LoadGame});
 RB_BENCH_SCENE("30 fighters at war", AtWar,
                {.warmup = 50, .steps = 500, .ragboxExtra = TapWarOnce, .prepare = LoadGame});
 

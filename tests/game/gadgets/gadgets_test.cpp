@@ -347,6 +347,41 @@ TEST_F(Gadgets, AVolcanoBurstLogsItsLineAndItsBurningParticlesKillTheLimbsTheyHi
     EXPECT_GT(soundTimes[i] - soundTimes[i - 3], 0.5) << "at most three hit sounds in 0.55 s";
 }
 
+// 30 bursts of 200 burning particles among characters and props: whatever
+// they hit, bounce off or kill, every particle and every body stays finite.
+TEST_F(Gadgets, ThirtyVolcanoBurstsAmongCharactersLeaveNothingNotFinite) {
+  auto finite = [](eng::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+  eng::Object* volcano = Spawn("Volcano", {0, 0.7f});
+  for (int i = 0; i < 8; ++i) Spawn("Human", {-6.0f + i * 1.7f, 3.0f + (i % 3)});
+  for (const char* prop : {"Crate", "Ball", "Barrel", "Plank", "Trap", "Door"}) Spawn(prop, {-4.0f + 1.6f * prop[0] / 20, 6});
+  world.Step(10);
+  auto* v = volcano->GetComponent<Vulcan>();
+  int bursts = 0, hits = 0;
+  size_t peak = 0;
+  for (int frame = 0; frame < 30 * 12 + 200; ++frame) {
+    if (frame % 12 == 0 && bursts < 30) {
+      CreateParticles::ResetLimit();
+      v->Activate();
+      ++bursts;
+    }
+    world.Step();
+    size_t live = 0;
+    for (auto* ps : world.FindAll<eng::ParticleSystem>()) {
+      if (!ps->collision) continue;
+      hits += static_cast<int>(ps->collisionEvents().size());
+      live += ps->particles().size();
+      for (const auto& p : ps->particles()) {
+        ASSERT_TRUE(finite(p.position) && finite(p.velocity)) << "frame " << frame;
+      }
+    }
+    peak = std::max(peak, live);
+    for (auto* rb : world.FindAll<eng::Rigidbody2D>()) ASSERT_TRUE(finite(rb->position())) << rb->gameObject().name;
+  }
+  EXPECT_EQ(bursts, 30);
+  EXPECT_GE(peak, 1000u) << "bursts overlap in flight";
+  EXPECT_GT(hits, 1000);
+}
+
 TEST_F(Gadgets, BurningParticlesHurtOnlyFightingCharactersLimbsAndCapTheirSounds) {
   eng::Object* man = Standing(0);
   eng::Object* head = Part(man, "Head");
