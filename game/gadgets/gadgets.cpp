@@ -69,11 +69,15 @@ void Jet::Awake() {
   if (!blockRigidbody) blockRigidbody = GetComponent<eng::Rigidbody2D>();
 }
 
-void Jet::Activate() {
+void Jet::FindBody() {
   // Built into a construction, the jet has no body of its own: it pushes the holder's.
   if (!blockRigidbody) blockRigidbody = GetComponent<eng::Rigidbody2D>();
   if (!blockRigidbody)
     if (eng::Object* parent = gameObject().parentObject()) blockRigidbody = parent->GetComponent<eng::Rigidbody2D>();
+}
+
+void Jet::Activate() {
+  FindBody();
   active = !active;
   if (!effect) return;
   if (active) {
@@ -86,7 +90,13 @@ void Jet::Activate() {
 
 // A continuous force belongs to the physics step, so the push is the same at any frame rate.
 void Jet::FixedUpdate() {
-  if (!active || !blockRigidbody || blockRigidbody->IsDestroyed()) return;
+  if (!active) return;
+  // A running jet that joins a construction loses its body to the holder's.
+  if (!blockRigidbody || blockRigidbody->IsDestroyed()) {
+    blockRigidbody.reset();
+    FindBody();
+  }
+  if (!blockRigidbody) return;
   eng::Vec2 up = transform().up().Normalized();
   blockRigidbody->AddForce(up * liftForce);
   // Every step: worth reading only when chasing a thrust problem.

@@ -49,6 +49,9 @@ class Jet : public Activation, public IRunning {
   void FixedUpdate() override;
   void Activate() override;
   bool IsRunning() const override { return active; }
+
+ private:
+  void FindBody();
 };
 
 // Turns its head toward the nearest living thing in range and fires when
