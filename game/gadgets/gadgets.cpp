@@ -146,23 +146,22 @@ bool Turret::OwnCollider(const eng::Collider2D* c) const {
 
 void Turret::Search() {
   eng::Vec2 here = transform().position().xy();
-  auto found = eng::Physics2D::OverlapCircleAll(here, detectionRadius, targetLayer);
-  if (found.empty()) {
-    target.reset();
-    return;
-  }
   eng::Transform* nearest = nullptr;
   float best = 0;
-  for (eng::Collider2D* c : found) {
-    if (!c || OwnCollider(c) || !c->gameObject().GetComponent<HP>()) continue;
+  bool any = false;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapCircleAll(here, detectionRadius, targetLayer)) {
+    if (!c || OwnCollider(c)) continue;
+    any = true;
+    if (!c->gameObject().GetComponent<HP>()) continue;
     float d = eng::Vec2::Distance(here, c->transform().position().xy());
     if (!nearest || d < best) {
       nearest = &c->transform();
       best = d;
     }
   }
+  if (!any) target.reset();
   // Only things without health in range: keep aiming where it was.
-  if (nearest) target = nearest;
+  else if (nearest) target = nearest;
 }
 
 void Turret::Update() {

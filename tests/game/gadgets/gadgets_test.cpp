@@ -400,6 +400,7 @@ TEST_F(Gadgets, BurningParticlesHurtOnlyFightingCharactersLimbsAndCapTheirSounds
   EXPECT_EQ(sounds, 3);
   EXPECT_TRUE(head->GetComponent<HP>()->IsDead());
   EXPECT_FALSE(crate->GetComponent<HP>()->IsDead()) << "health without a character around it";
+  events[2].other = crate;  // the head is gone at the end of this frame
   world.StepSeconds(0.4f);
   listener->OnParticleCollision(*ps, events);
   EXPECT_EQ(sounds, 3) << "the cap holds for 0.55 s";
