@@ -99,6 +99,25 @@ TEST_F(Gadgets, TheShippedJetLightsItsFlameAndLiftsAFreedBody) {
   EXPECT_GT(jet->effect->particleCount(), 0);
 }
 
+TEST_F(Gadgets, AJetBuiltIntoAConstructionLiftsTheWholeHolder) {
+  eng::Object* block = Spawn("BlockPlain", {0.5f, 6.5f});
+  world.Step(10);
+  eng::Object* o = Spawn("Jet", {0.5f, 5.5f});
+  world.Step(10);
+  auto* jet = o->GetComponent<Jet>();
+  jet->liftForce = 80;  // the two blocks weigh about 40 N in their holder
+  jet->Activate();  // lit while still loose: it must follow its body into the holder
+  o->GetComponent<BlockConnector>()->SetParent(block->GetComponent<BlockConnector>());
+  world.Step();
+  eng::Object* holder = &o->transform().parent()->gameObject();
+  auto* body = holder->GetComponent<eng::Rigidbody2D>();
+  ASSERT_NE(body, nullptr);
+  body->SetConstraints(eng::RigidbodyConstraints2D::None);  // the freeze tool frees it
+  world.Step(25);
+  EXPECT_EQ(jet->blockRigidbody.get(), body);
+  EXPECT_GT(body->velocity().y, 0.5f);
+}
+
 // --- Turret ------------------------------------------------------------------------
 
 TEST_F(Gadgets, ATurretAimsAtTheNearestLimbAndFiresPastItsOwnCollider) {
