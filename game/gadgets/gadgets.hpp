@@ -18,7 +18,7 @@ namespace eng {
 class BoxCollider2D;
 class ParticleSystem;
 class Rigidbody2D;
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 }  // namespace eng
 

@@ -75,8 +75,11 @@ TEST_F(Gadgets, AJetWithoutABodyPushesItsParentsBodyAlongItsUpAxisWhileOn) {
   EXPECT_LT(v.x, -1) << "pushed left, the jet's up";
   EXPECT_NEAR(v.y, 0, 1e-3f);
   EXPECT_TRUE(eng::Log::Contains("Direction: (-1.00, 0.00) Force: 20"));
-  for (const auto& line : eng::Log::Lines())
-    if (line.text.rfind("Direction: ", 0) == 0) EXPECT_EQ(line.level, eng::LogLevel::Debug) << "per step: debug only";
+  for (const auto& line : eng::Log::Lines()) {
+    if (line.text.rfind("Direction: ", 0) == 0) {
+      EXPECT_EQ(line.level, eng::LogLevel::Debug) << "per step: debug only";
+    }
+  }
   jet->Activate();
   world.Step();
   eng::Vec2 off = rb->velocity();
