@@ -50,7 +50,7 @@ def card(seasonal):
   visuals = [
     image("Icon", "card_sample", rt((0.5, 1), (0.5, 1), (0, -8), (224, 140), (0.5, 1))),
     text("Title", "Sample", "Пример", rt((0.5, 0), (0.5, 0), (0, 58), (230, 30), (0.5, 0)), 22),
-    text("Timer", "", "", rt((0.5, 0), (0.5, 0), (0, 10), (150, 40), (0.5, 0)), 26, "#ffd23d", False),
+    text("Timer", "", "", rt((0, 0), (0, 0), (10, 10), (150, 40), (0, 0)), 26, "#ffd23d", False),
     image("RedArrow", "card_arrow", rt((1, 1), (1, 1), (6, 14), (40, 40), (1, 1)), False),
     image("Complete", "card_check", rt((1, 1), (1, 1), (-6, -6), (56, 56), (1, 1)), False),
     {"name": "BuyButton", "layer": "UI", "components": [
@@ -73,8 +73,10 @@ def card(seasonal):
   ]
   name = "SeasonalPackCardView" if seasonal else "PackCardView"
   if seasonal:
+    # Hidden outside its window: the face and the tap live on the part that hides.
     comps[-1].update({"layoutElement": ".:LayoutElement", "content": "Content"})
-    children = [{"name": "Content", "layer": "UI", "components": [rt((0, 0), (1, 1))], "children": visuals}]
+    face = [comps.pop(2), comps.pop(2)]
+    children = [{"name": "Content", "layer": "UI", "components": [rt((0, 0), (1, 1))] + face, "children": visuals}]
   else:
     children = visuals
   return name, {"name": name, "layer": "UI", "components": comps, "children": children}

@@ -168,6 +168,7 @@ void PackCard::StartCard() {
   adsCountComplete = PlayerPrefs::GetInt(keys::AdsWatchCountEvent(n), 0);
   if (PlayerPrefs::HasKey(keys::MyBoolKey(n))) buttonBuy = PlayerPrefs::GetInt(keys::MyBoolKey(n)) == 1;
   if (PlayerPrefs::HasKey(keys::TimerFinished(n))) isTimerFinished = PlayerPrefs::GetInt(keys::TimerFinished(n)) == 1;
+  Ad::Ensure();  // the advert facade starts on first use: this may be it
   adsCount = static_cast<int>(Ad::rewardsToUnlockEvent);
   if (Ad::configAlredyInitialized) ConfigTime();
   else {
