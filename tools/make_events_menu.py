@@ -58,6 +58,13 @@ def card(seasonal):
       {"type": "Image", "sprite": "button", "color": "#bff0c0"},
       {"type": "Button", "onClick": [{"target": ".", "component": "EventContentFull", "method": "UnlockNowButtonClick"}]}],
      "children": [text("Label", "Buy", "Купить", rt((0, 0), (1, 1)), 18, "#2b2b3a")]},
+    {"name": "UnlockSound", "components": [{"type": "CreateSound", "sound": "unlock"}]},
+    # Pops up when a tap asks for an advert and none is ready.
+    {"name": "AdNotice", "layer": "UI", "components": [
+      rt((0.5, 0.5), (0.5, 0.5), (0, 20), (220, 70)),
+      {"type": "Image", "sprite": "panel", "color": "#e04848", "raycastTarget": False},
+      {"type": "Animator", "runtimeAnimatorController": "AdNotice"}],
+     "children": [text("Label", "No advert right now", "Реклама пока недоступна", rt((0, 0), (1, 1)), 18)]},
   ]
   comps = [
     rt((0, 1), (0, 1), (0, 0), (240, 220), (0, 1)),
@@ -69,7 +76,8 @@ def card(seasonal):
      "unlockNowButton": inner + "BuyButton", "completeTextObject": inner + "Complete",
      "unlockNow": [{"target": ".", "component": kind, "method": "UnlockNow"}], "unlockNowName": ""},
     {"type": kind, "fullEventButton": ".", "eventName": "Sample", "timerText": inner + "Timer:Text",
-     "icon": inner + "Icon:Image"},
+     "icon": inner + "Icon:Image", "adNotAvailablePanel": inner + "AdNotice:Animator",
+     "unlockSound": inner + "UnlockSound:CreateSound"},
   ]
   name = "SeasonalPackCardView" if seasonal else "PackCardView"
   if seasonal:
@@ -100,7 +108,7 @@ def menu():
     {"type": "Image", "color": [0.05, 0.07, 0.12, 0.72]},
     {"type": "EventsMenu", "screen": ".", "emptyText": "Panel/Empty", "cards": "Panel/Cards:Transform"}],
    "children": [{"name": "Panel", "layer": "UI", "components": [
-     rt((0.5, 0.5), (0.5, 0.5), (0, -20), (1080, 560)),
+     rt((0.5, 0.5), (0.5, 0.5), (0, -60), (1000, 480)),
      {"type": "Image", "sprite": "panel_events"}], "children": [
        text("Title", "Level packs", "Наборы уровней", rt((0.5, 1), (0.5, 1), (0, -16), (600, 50), (0.5, 1)), 34),
        {"name": "Close", "layer": "UI", "components": [
