@@ -19,11 +19,17 @@ RB_TYPE(CameraLock)
 RB_TYPE(CameraFollow)
 RB_TYPE(ScreenCollider)
 
+float ReferencePixelScale(const eng::ScreenState& screen) {
+  return screen.height > 0 ? kReferenceScreenHeight / static_cast<float>(screen.height) : 1.0f;
+}
+
 void PanMainCamera(eng::Vec2 delta, float sensetivity) {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
-  // Scaled by the view size so the world follows the finger at any zoom.
-  float k = sensetivity * cam->orthographicSize;
+  // Scaled by the view size so the world follows the finger at any zoom, and
+  // by the screen's height so it does on any screen: a drag across a phone's
+  // 2400 device pixels is the same stroke as one across a 720-pixel window.
+  float k = sensetivity * cam->orthographicSize * ReferencePixelScale(cam->world().screen);
   cam->transform().Translate(eng::Vec3(-delta.x * k, -delta.y * k, 0));
 }
 

@@ -14,6 +14,12 @@ namespace game {
 class FollowToMouse;
 
 // Moves the main camera by `delta` screen pixels of drag at the current zoom.
+// The screen height `sensetivity` and `zoomModifierSpeed` are given for:
+// at 2 / 720 per pixel and unit of view size a dragged world stays under the
+// finger, and other heights scale their pixels to this one.
+inline constexpr float kReferenceScreenHeight = 720;
+// kReferenceScreenHeight / the screen's height in pixels (1 for no height).
+float ReferencePixelScale(const eng::ScreenState& screen);
 void PanMainCamera(eng::Vec2 delta, float sensetivity);
 // Puts the main camera back inside the borders (min, max per axis).
 void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
@@ -23,7 +29,7 @@ void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
 class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraMovement, eng::Behaviour)
  public:
-  float sensetivity = 0.002f;
+  float sensetivity = 2.0f / kReferenceScreenHeight;
   eng::LayerMask findMask;
   eng::Vec2 borderX{-50, 50};
   eng::Vec2 borderY{-5, 30};
@@ -60,7 +66,7 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
 class CameraScroll : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraScroll, eng::Behaviour)
  public:
-  float sensetivity = 0.002f;
+  float sensetivity = 2.0f / kReferenceScreenHeight;
   eng::Vec2 borderX{-50, 50};
   eng::Vec2 borderY{-5, 30};
   bool _enableDrag = true;

@@ -595,6 +595,13 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 
       world.screen.width = pw;
       world.screen.height = ph;
+      {
+        // High-density screens (a phone's browser, a scaled desktop) give
+        // the renderer more pixels than the window has points.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        world.screen.pixelRatio = ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+      }
       double t0 = Seconds();
       physicsClock.spent = 0;
       for (int step = 0; step < steps; ++step) {

@@ -1231,6 +1231,10 @@ void Painter::DrawFrame(World& world, int width, int height) {
   stats_ = {};
   World* previous = World::CurrentOrNull();
   world.MakeCurrent();
+  // A picture of another size (a save's thumbnail) is laid out for its own
+  // size; the screen the game is shown on is given back afterwards, so the
+  // rest of the frame and the next one are laid out for the real screen.
+  const int shownWidth = world.screen.width, shownHeight = world.screen.height;
   world.screen.width = width;
   world.screen.height = height;
 
@@ -1287,6 +1291,8 @@ void Painter::DrawFrame(World& world, int width, int height) {
         ++it;
       }
     }
+  world.screen.width = shownWidth;
+  world.screen.height = shownHeight;
   if (previous && previous != &world) previous->MakeCurrent();
 }
 
