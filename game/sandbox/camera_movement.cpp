@@ -50,6 +50,7 @@ void CameraMovement::Describe(eng::TypeInfo& t) {
   t.field("borderY", &CameraMovement::borderY);
   t.field("worldMin", &CameraMovement::worldMin);
   t.field("worldMax", &CameraMovement::worldMax);
+  t.field("minViewWidth", &CameraMovement::minViewWidth);
   t.field("_enableDrag", &CameraMovement::_enableDrag);
   t.field("catapultShooting", &CameraMovement::catapultShooting);
 }
@@ -65,7 +66,26 @@ void CameraMovement::Start() { Listen(this, this, true); }
 
 void CameraMovement::OnDestroy() { Listen(this, this, false); }
 
-void CameraMovement::LateUpdate() { KeepInside(); }
+void CameraMovement::LateUpdate() {
+  WidenForTheScreen();
+  KeepInside();
+}
+
+void CameraMovement::WidenForTheScreen() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || minViewWidth <= 0) return;
+  const auto& screen = cam->world().screen;
+  if (screen.width <= 0 || screen.height <= 0) return;
+  const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+  if (aspect == widenedFor_) return;
+  widenedFor_ = aspect;
+  const float wanted = minViewWidth / (2 * aspect);
+  if (cam->orthographicSize >= wanted) return;
+  eng::Vec3 p = cam->transform().position();
+  const float bottom = p.y - cam->orthographicSize;
+  cam->orthographicSize = wanted;
+  cam->transform().SetPosition({p.x, bottom + wanted, p.z});
+}
 
 void CameraMovement::Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const {
   xRange = borderX;

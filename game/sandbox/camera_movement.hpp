@@ -37,6 +37,10 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   // what lies beyond it, at any zoom. Unused while worldMax is not above
   // and right of worldMin.
   eng::Vec2 worldMin{0, 0}, worldMax{0, 0};
+  // The least width of world the view shows when the scene starts or the
+  // screen turns (0: no least): a tall phone screen gets a taller view
+  // instead of a sliver of the scene, its lower edge where the scene put it.
+  float minViewWidth = 0;
   bool _enableDrag = true;
   bool catapultShooting = false;
   bool _canDrag = true;
@@ -50,6 +54,8 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   // shrinking a view wider or taller than the world. Zooming calls it too,
   // so a locked camera keeps to the world as well.
   void KeepInside() const;
+  // Applies minViewWidth when the screen's shape is new.
+  void WidenForTheScreen();
   // The camera's x and y ranges at view size `size` for a screen of `aspect` (width / height).
   void Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const;
   eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
@@ -61,6 +67,7 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
  private:
   // A dynamic body under the finger stops the view from moving under it.
   void CheckUnderFinger(eng::Vec2 worldPoint);
+  float widenedFor_ = 0;  // the screen shape (width / height) minViewWidth was last applied for
 };
 
 class CameraScroll : public eng::Behaviour, public eng::IPointerHandler {

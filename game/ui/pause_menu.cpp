@@ -150,6 +150,10 @@ void PauseMenu::Open() {
   if (settingsMenu_) settingsMenu_->SetActive(false);
   if (savesMenu_) savesMenu_->SetActive(false);
   if (menu_) menu_->SetActive(true);
+  // Quit leads back to the hub from a level; in the hub it ends the game,
+  // which a page in the browser cannot do.
+  if (auto* quit = quitButton_.get())
+    quit->SetActive(eng::DisplaySettings::Main().canQuit || (!hubScene.empty() && world().sceneName() != hubScene));
   ScrollToTop(menu_.get());
 }
 
@@ -331,6 +335,7 @@ void PauseMenu::BuildMenu(eng::Transform* root) {
   float y = 134;
   for (auto& e : entries) {
     eng::Object* b = MakeButton(panel, e.name, {0, y}, {300, 64}, e.click, e.color);
+    if (std::string(e.name) == "Quit") quitButton_ = b;
     eng::Text* t = MakeText(&b->transform(), "Label", {0, 0}, {300, 64}, 26, eng::TextAnchor::MiddleCenter);
     if (std::string(e.name) == "Record") recordLabel_ = labels_.size();
     Translate(t, e.en, e.ru);

@@ -112,6 +112,7 @@ class PauseMenu : public eng::Behaviour {
   eng::Ref<eng::Text> savesStatus_, savesPage_, savesEmpty_;
   std::vector<SaveRow> saveRows_;
   int savesPageIndex_ = 0;
+  eng::Ref<eng::Object> quitButton_;
   int deleteArmed_ = -1;  // the row whose delete button asked to be tapped again
   double deleteArmedUntil_ = 0;  // unscaled time
   size_t recordLabel_ = SIZE_MAX;  // in labels_

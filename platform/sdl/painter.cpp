@@ -1017,9 +1017,9 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
   }
 }
 
-void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color) {
+void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color, int wrapPx) {
   int tw = 0, th = 0;
-  SDL_Texture* tex = TextTexture(text, px, false, 0, tw, th);
+  SDL_Texture* tex = TextTexture(text, px, false, wrapPx, tw, th);
   if (!tex) return;
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 160);
   SDL_Rect bg{x - 4, y - 2, tw + 8, th + 4};

@@ -171,6 +171,7 @@ class OnEveryScreen : public SandboxScene, public ::testing::WithParamInterface<
     SandboxScene::SetUp();
     world.screen.width = GetParam().width;
     world.screen.height = GetParam().height;
+    world.Step();  // the view takes the screen's shape first
     Cam()->orthographicSize = 6;
     Cam()->transform().SetPosition({0, 4, Cam()->transform().position().z});
     world.Step();
@@ -225,6 +226,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, OnEveryScreen,
                                            ScreenCase{412, 915, 1, 5.2131f}, ScreenCase{1082, 2402, 2.625f, 5.2131f},
                                            ScreenCase{915, 412, 1, 4.2524f}, ScreenCase{2402, 1082, 2.625f, 4.2532f},
                                            ScreenCase{1640, 2360, 2, 5.3898f}));
+
+TEST_F(SandboxScene, ATallScreenShowsAWiderViewWithTheGroundWhereItWas) {
+  const float bottom = Cam()->transform().position().y - Cam()->orthographicSize;
+  const float wide = Cam()->orthographicSize;
+  world.screen.width = 1082;
+  world.screen.height = 2402;
+  world.Step();
+  const float aspect = 1082.0f / 2402.0f;
+  EXPECT_NEAR(2 * Cam()->orthographicSize * aspect, world.FindFirst<CameraMovement>()->minViewWidth, 1e-3f);
+  EXPECT_NEAR(Cam()->transform().position().y - Cam()->orthographicSize, bottom, 1e-3f);
+  world.screen.width = 1280;
+  world.screen.height = 720;
+  world.Step();
+  EXPECT_GT(Cam()->orthographicSize, wide) << "turned back, the player's zoom is kept";
+}
 
 struct ZoomCase {
   bool atMax;
