@@ -381,6 +381,10 @@ void Painter::UiGeometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const in
 void Painter::UiClip(const SDL_Rect* clip) {
   clipOn_ = clip != nullptr;
   clip_ = clip ? *clip : SDL_Rect{};
+  // Rectangles that do not meet leave a negative size (SDL_IntersectRect):
+  // an empty clip, never a negative one, which OpenGL refuses (glScissor).
+  clip_.w = std::max(0, clip_.w);
+  clip_.h = std::max(0, clip_.h);
   UiCmd k;
   k.kind = UiCmd::Kind::Clip;
   k.clipOn = clipOn_;
@@ -1185,7 +1189,8 @@ void Painter::DrawText(Text& t, Color c) {
     SDL_Rect box{static_cast<int>(std::floor(std::min(tl.x, br.x))), static_cast<int>(std::floor(std::min(tl.y, br.y))),
                  static_cast<int>(std::ceil(boxW)) + 1, static_cast<int>(std::ceil(boxH)) + 1};
     SDL_Rect clip = box;
-    if (hadClip) SDL_IntersectRect(&old, &box, &clip);
+    // Scrolled out of its list: nothing of it shows.
+    if (hadClip && !SDL_IntersectRect(&old, &box, &clip)) return;
     UiClip(&clip);
   }
   UiCopy(tex, nullptr, dst, col);
