@@ -359,6 +359,25 @@ async function phoneCheck(ratio) {
   return sizeBefore / sizeAfter;
 }
 
+// A recording made in the page comes out of it as a download.
+async function recordingCheck() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page, log } = await openPage(context, 'seed=7');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
+  await page.waitForTimeout(500);
+  await page.keyboard.press('F9');
+  await page.waitForTimeout(1500);
+  const offered = page.waitForEvent('download', { timeout: 15000 }).catch(() => null);
+  await page.keyboard.press('F9');
+  const download = await offered;
+  const file = download ? await download.path() : null;
+  const text = file ? await readFile(file, 'utf8') : '';
+  check(download && /^recording-.*\.json$/.test(download.suggestedFilename()) && text.includes('"scene"'),
+        'a recording is offered as a download', download ? download.suggestedFilename() : 'none');
+  check(errors(log).length === 0, 'recording: no error', errors(log).map((l) => l.text).join(' | '));
+  await context.close();
+}
+
 async function phoneChecks() {
   const zoom = [];
   for (const ratio of [1, 2.625]) zoom.push(await phoneCheck(ratio));
@@ -495,6 +514,7 @@ try {
   } else {
     await ciCheck();
     await phoneChecks();
+    await recordingCheck();
   }
 } catch (e) {
   check(false, 'the browser run', e.message);
