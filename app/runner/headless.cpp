@@ -40,6 +40,13 @@ void SetupWorld(World& world, const AppOptions& options) {
   PhysicsSystem::Install(world);
 }
 
+std::string NoteForThePointer(std::string note, bool touch) {
+  if (!touch || note.empty() || note.back() != ')') return note;
+  const size_t open = note.rfind(" (");
+  if (open != std::string::npos && note.find("F9", open) != std::string::npos) note.erase(open);
+  return note;
+}
+
 namespace {
 
 // A recording starts where its session started, unless the command line says otherwise.
@@ -227,6 +234,7 @@ bool PrepareWindowedRun(AppOptions& options) {
       Log::Info("replay: the last recorded event is played");
       note = "Replay: last event played; over to you";
     }
+    if (const InputSystem* in = InputSystem::Of(w)) note = NoteForThePointer(std::move(note), in->touchInUse());
     frame.paced = session->recorder.active() || player != nullptr;
     frame.playerInput = !player || player->Finished();
     return frame;

@@ -16,6 +16,10 @@ class World;
 // Idempotent.
 void SetupWorld(World& world, const AppOptions& options);
 
+// A window note as the player reads it: played by touch, its last
+// parenthesis that names the recording key ("(F9 stops)") is left out.
+std::string NoteForThePointer(std::string note, bool touch);
+
 // A recording as input also gives the scene, seed, screen size, frames,
 // services and data folder (a copy of the recorded one) unless the options
 // name them. Loads options.scene, seeds World::random with options.seed, runs

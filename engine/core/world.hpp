@@ -138,6 +138,10 @@ struct ScreenState {
   int width = 1280;
   int height = 720;
   float dpi = 96;
+  // Device pixels per point (a CSS pixel in the browser, a window unit on
+  // the desktop): 2.625 on many phones. Sizes meant for a finger or an eye
+  // are in points.
+  float pixelRatio = 1;
   bool focused = true;
 };
 

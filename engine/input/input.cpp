@@ -154,6 +154,7 @@ void InputSystem::Reset() {
   mouse_ = {};
   scroll_ = {};
   primaryTouchHeld_ = false;
+  touchInUse_ = false;
   axisH_ = axisV_ = 0;
 }
 
@@ -168,6 +169,7 @@ bool InputSystem::Apply(const Raw& r) {
       bool down = r.kind == Kind::PointerDown;
       if (buttonDown_[r.code] || buttonUp_[r.code]) return false;
       mouse_ = r.pos;
+      touchInUse_ = false;
       if (button_[r.code] == down) return true;  // repeated press or stray release
       button_[r.code] = down;
       (down ? buttonDown_ : buttonUp_)[r.code] = true;
@@ -175,6 +177,7 @@ bool InputSystem::Apply(const Raw& r) {
     }
     case Kind::PointerMove:
       mouse_ = r.pos;
+      touchInUse_ = false;
       return true;
     case Kind::Wheel:
       scroll_ += r.pos;
@@ -195,6 +198,7 @@ bool InputSystem::Apply(const Raw& r) {
           if (t.began || t.ended) return false;  // finger reused before its end was seen
           return true;
         }
+      touchInUse_ = true;
       TouchState t;
       t.fingerId = r.code;
       t.position = t.previous = r.pos;
@@ -349,6 +353,7 @@ bool GetMouseButtonUp(int b) { auto* s = Sys(); return s && s->GetMouseButtonUp(
 Vec3 mousePosition() { auto* s = Sys(); return s ? s->mousePosition() : Vec3{}; }
 Vec2 mouseScrollDelta() { auto* s = Sys(); return s ? s->mouseScrollDelta() : Vec2{}; }
 int touchCount() { auto* s = Sys(); return s ? s->touchCount() : 0; }
+bool touchInUse() { auto* s = Sys(); return s && s->touchInUse(); }
 Touch GetTouch(int i) { auto* s = Sys(); return s ? s->GetTouch(i) : Touch{}; }
 bool GetKey(KeyCode k) { auto* s = Sys(); return s && s->GetKey(k); }
 bool GetKeyDown(KeyCode k) { auto* s = Sys(); return s && s->GetKeyDown(k); }

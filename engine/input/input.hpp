@@ -102,6 +102,9 @@ class InputSystem : public System {
   Vec3 mousePosition() const { return Vec3(mouse_, 0); }
   Vec2 mouseScrollDelta() const { return scroll_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
+  // The player's last pointer was a finger (until a real mouse moves or
+  // presses again): touch has no hover, and no key to be told about.
+  bool touchInUse() const { return touchInUse_; }
   Touch GetTouch(int i) const;  // a default Touch when out of range
   const std::vector<Touch>& touches() const { return touches_; }
   bool GetKey(KeyCode k) const;
@@ -143,6 +146,7 @@ class InputSystem : public System {
   Vec2 scroll_;
   std::vector<Touch> touches_;
   bool primaryTouchHeld_ = false;  // button 0 is being driven by the first touch
+  bool touchInUse_ = false;
   float axisH_ = 0, axisV_ = 0;    // eased keyboard axes
 };
 
@@ -155,6 +159,7 @@ bool GetMouseButtonUp(int button);
 Vec3 mousePosition();
 Vec2 mouseScrollDelta();
 int touchCount();
+bool touchInUse();
 Touch GetTouch(int index);
 bool GetKey(KeyCode key);
 bool GetKeyDown(KeyCode key);

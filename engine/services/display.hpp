@@ -14,6 +14,9 @@ struct DisplaySettings {
   int frameCap = 60;  // frames per second; 0 leaves only the display's own sync
   // Set by the game's "Quit": the window closes after this frame.
   bool quitRequested = false;
+  // False where there is nothing to quit to (a page in the browser): the
+  // game then offers no "Quit" that would do nothing.
+  bool canQuit = true;
 
   static DisplaySettings& Main();
   void Reset() { *this = DisplaySettings{}; }

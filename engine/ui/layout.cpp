@@ -92,6 +92,14 @@ float LayoutGroup::ChildPreferred(RectTransform* child, int axis) {
   return axis == 0 ? base.x : base.y;
 }
 
+float LayoutGroup::ChildMin(RectTransform* child, int axis, float otherwise) {
+  if (auto* le = child->gameObject().GetComponent<LayoutElement>(); le && le->enabled()) {
+    float mn = axis == 0 ? le->minWidth : le->minHeight;
+    if (mn >= 0) return mn;
+  }
+  return otherwise;
+}
+
 void LayoutGroup::PlaceChild(RectTransform* child, float x, float y, float w, float h) {
   Vec2 pv = child->pivot;
   child->DriveByLayout({x + pv.x * w, -y - (1 - pv.y) * h}, {w, h});
@@ -131,12 +139,15 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   bool expandCross = a == 0 ? childForceExpandHeight : childForceExpandWidth;
 
   size_t n = kids.size();
-  std::vector<float> mainSize(n), crossSize(n), weight(n);
+  std::vector<float> mainSize(n), minSize(n), crossSize(n), weight(n);
   float total = spacing * static_cast<float>(n - 1);
+  float minTotal = total;
   float weights = 0;
   for (size_t i = 0; i < n; ++i) {
     RectTransform* k = kids[i];
     mainSize[i] = controlMain ? ChildPreferred(k, a) : (a == 0 ? k->size().x : k->size().y);
+    minSize[i] = controlMain ? std::min(mainSize[i], ChildMin(k, a, mainSize[i])) : mainSize[i];
+    minTotal += minSize[i];
     crossSize[i] = controlCross ? (expandCross ? std::max(innerCross, ChildPreferred(k, c)) : ChildPreferred(k, c))
                                 : (c == 0 ? k->size().x : k->size().y);
     weight[i] = controlMain ? std::max(Flexible(k, a), expandMain ? 1.0f : 0.0f) : 0;
@@ -147,6 +158,15 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     float extra = innerMain - total;
     for (size_t i = 0; i < n; ++i) mainSize[i] += extra * weight[i] / weights;
     total = innerMain;
+  } else if (total > innerMain && minTotal < total) {
+    // Short of room: every child gives up the same share of what it has
+    // above its minimum, and no more than that.
+    float t = std::clamp((innerMain - minTotal) / (total - minTotal), 0.0f, 1.0f);
+    total = spacing * static_cast<float>(n - 1);
+    for (size_t i = 0; i < n; ++i) {
+      mainSize[i] = minSize[i] + (mainSize[i] - minSize[i]) * t;
+      total += mainSize[i];
+    }
   }
   Vec2 f = TextAnchorFraction(childAlignment);
   float alignMain = a == 0 ? f.x : 1 - f.y;  // from the left / from the top
@@ -275,6 +295,116 @@ void ContentSizeFitter::Fit() {
   if (verticalFit != FitMode::Unconstrained) rt->SetSizeWithCurrentAnchors(1, pref.y, false);
 }
 
+// AdaptiveRect ------------------------------------------------------------------------
+
+void RectVariant::Describe(TypeInfo& t) {
+  t.field("maxWidth", &RectVariant::maxWidth);
+  t.field("maxHeight", &RectVariant::maxHeight);
+  t.field("maxAspect", &RectVariant::maxAspect);
+  t.field("anchorMin", &RectVariant::anchorMin);
+  t.field("anchorMax", &RectVariant::anchorMax);
+  t.field("pivot", &RectVariant::pivot);
+  t.field("anchoredPosition", &RectVariant::anchoredPosition);
+  t.field("sizeDelta", &RectVariant::sizeDelta);
+}
+
+bool RectVariant::Holds(Vec2 c) const {
+  if (maxWidth > 0 && c.x > maxWidth) return false;
+  if (maxHeight > 0 && c.y > maxHeight) return false;
+  if (maxAspect > 0 && (c.y <= 0 || c.x / c.y > maxAspect)) return false;
+  return true;
+}
+
+void AdaptiveRect::Describe(TypeInfo& t) { t.field("variants", &AdaptiveRect::variants); }
+
+int AdaptiveRect::Choose(Vec2 canvasSize) const {
+  for (size_t i = 0; i < variants.size(); ++i)
+    if (variants[i].Holds(canvasSize)) return static_cast<int>(i);
+  return -1;
+}
+
+void AdaptiveRect::Adapt() {
+  RectTransform* rt = gameObject().GetComponent<RectTransform>();
+  Canvas* cv = rt ? rt->canvas() : nullptr;
+  if (!rt || !cv || !cv->screenSpace()) return;
+  if (!captured_) {
+    authored_ = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+    captured_ = true;
+  }
+  const ScreenState& s = world().screen;
+  const float k = cv->scaleFactor();
+  const int choice = Choose({s.width / k, s.height / k});
+  if (choice == current_) return;
+  current_ = choice;
+  Placement p = authored_;
+  if (choice >= 0) {
+    const RectVariant& v = variants[static_cast<size_t>(choice)];
+    auto pick = [](Vec2 given, Vec2 own) {
+      return Vec2{given.x == RectVariant::kUnset ? own.x : given.x, given.y == RectVariant::kUnset ? own.y : given.y};
+    };
+    p = {pick(v.anchorMin, p.anchorMin), pick(v.anchorMax, p.anchorMax), pick(v.pivot, p.pivot),
+         pick(v.anchoredPosition, p.anchoredPosition), pick(v.sizeDelta, p.sizeDelta)};
+  }
+  rt->anchorMin = p.anchorMin;
+  rt->anchorMax = p.anchorMax;
+  rt->pivot = p.pivot;
+  rt->anchoredPosition = p.anchoredPosition;
+  rt->sizeDelta = p.sizeDelta;
+  // The Transform still holds the old placement: it is not a code move.
+  rt->ForgetWrittenPosition();
+}
+
+// FitInParent ------------------------------------------------------------------------
+
+void FitInParent::Describe(TypeInfo& t) {
+  t.field("margin", &FitInParent::margin);
+  t.field("fitWidth", &FitInParent::fitWidth);
+  t.field("fitHeight", &FitInParent::fitHeight);
+}
+
+void FitInParent::Undo() {
+  RectTransform* rt = gameObject().GetComponent<RectTransform>();
+  if (!rt || (sizeAdjust_ == Vec2{} && shift_ == Vec2{})) return;
+  rt->sizeDelta -= sizeAdjust_;
+  rt->anchoredPosition -= shift_;
+  rt->ForgetWrittenPosition();
+  sizeAdjust_ = shift_ = {};
+}
+
+void FitInParent::Fit() {
+  RectTransform* rt = gameObject().GetComponent<RectTransform>();
+  RectTransform* parent = rt ? rt->parentRect() : nullptr;
+  if (!rt || !parent) return;
+  const Rect pr = parent->rect();
+  const Vec2 room{std::max(0.0f, pr.w - 2 * margin.x), std::max(0.0f, pr.h - 2 * margin.y)};
+  const Vec2 before = rt->sizeDelta;
+  const Vec2 size = rt->size();
+  if (fitWidth && size.x > room.x) rt->SetSizeWithCurrentAnchors(0, room.x, false);
+  if (fitHeight && size.y > room.y) rt->SetSizeWithCurrentAnchors(1, room.y, false);
+  sizeAdjust_ = rt->sizeDelta - before;
+  // Back inside, measured in the parent's units around the pivots.
+  const Rect r = rt->rect();
+  const Vec2 at = rt->transform().localPosition().xy();
+  Vec2 shift{0, 0};
+  const float left = at.x + r.x, right = at.x + r.x + r.w, bottom = at.y + r.y, top = at.y + r.y + r.h;
+  if (fitWidth) {
+    if (left < pr.x + margin.x) shift.x = pr.x + margin.x - left;
+    else if (right > pr.x + pr.w - margin.x) shift.x = pr.x + pr.w - margin.x - right;
+  }
+  if (fitHeight) {
+    if (bottom < pr.y + margin.y) shift.y = pr.y + margin.y - bottom;
+    else if (top > pr.y + pr.h - margin.y) shift.y = pr.y + pr.h - margin.y - top;
+  }
+  shift_ = shift;
+  if (shift.x != 0 || shift.y != 0) {
+    rt->anchoredPosition += shift;
+    rt->ForgetWrittenPosition();
+    rt->Recompute();
+  }
+}
+
+RB_TYPE(AdaptiveRect)
+RB_TYPE(FitInParent)
 RB_TYPE(LayoutElement)
 RB_ABSTRACT_TYPE(LayoutGroup)
 RB_ABSTRACT_TYPE(HorizontalOrVerticalLayoutGroup)

@@ -47,6 +47,10 @@ class LayoutGroup : public Behaviour {
   // (else min) when set, else a nested group's need when the child has one,
   // else its current size.
   static float ChildPreferred(RectTransform* child, int axis);
+  // A child's minimum along an axis: its LayoutElement's min when set, else
+  // `otherwise`. A controlling row or column shrinks children toward it
+  // when the room is short of their preferred sizes.
+  static float ChildMin(RectTransform* child, int axis, float otherwise);
 
  protected:
   // Puts a child's upper-left corner at (x, y) below this element's
@@ -113,6 +117,66 @@ class GridLayoutGroup : public LayoutGroup {
   Vec2 PreferredSize() const override;
   // Columns and rows used for n children in the current rectangle.
   void GridShape(int n, int& columns, int& rows) const;
+};
+
+// One alternative placement of an element, for screens of a shape: it
+// holds when the root canvas (in canvas units) is at most `maxWidth` wide,
+// at most `maxHeight` tall and at most `maxAspect` wide per unit of height
+// (a condition of 0 always holds). Fields left unset keep the element's own.
+struct RectVariant {
+  float maxWidth = 0, maxHeight = 0, maxAspect = 0;
+  Vec2 anchorMin{kUnset, kUnset}, anchorMax{kUnset, kUnset}, pivot{kUnset, kUnset};
+  Vec2 anchoredPosition{kUnset, kUnset}, sizeDelta{kUnset, kUnset};
+  static constexpr float kUnset = -1e30f;
+  static void Describe(TypeInfo& t);
+  bool Holds(Vec2 canvasSize) const;
+};
+
+// Places an element by the first of its variants that holds for the
+// current canvas, and as authored when none does: a tall phone, a short
+// landscape phone and a desktop window each get a layout that fits. The
+// choice is made in the layout pass, before the element is placed, and only
+// a change of choice rewrites the rectangle, so tweens and code moves in
+// between are kept.
+class AdaptiveRect : public Behaviour {
+  RB_COMPONENT(AdaptiveRect, Behaviour)
+ public:
+  std::vector<RectVariant> variants;
+  static void Describe(TypeInfo& t);
+  // Index of the variant that holds for this canvas size, or -1.
+  int Choose(Vec2 canvasSize) const;
+  // Applies the choice for the element's root canvas (the layout pass calls it).
+  void Adapt();
+  int current() const { return current_; }
+
+ private:
+  struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  Placement authored_{};
+  bool captured_ = false;
+  int current_ = -1;
+};
+
+// Keeps an element inside its parent: its size is capped to the parent's
+// less `margin` on each side, and its rectangle is moved back in where it
+// would stick out. For panels designed for a large screen that must still
+// fit a phone; what no longer fits inside them scrolls.
+class FitInParent : public Behaviour {
+  RB_COMPONENT(FitInParent, Behaviour)
+ public:
+  Vec2 margin{8, 8};
+  bool fitWidth = true;
+  bool fitHeight = true;  // off for a panel that scrolls in its screen instead
+  static void Describe(TypeInfo& t);
+  // The layout pass: Undo before the element is placed, Fit after, so each
+  // pass starts from the element's own settings (a screen that grows again
+  // gets the panel back as designed).
+  void Undo();
+  void Fit();
+
+ private:
+  Vec2 sizeAdjust_{}, shift_{};
 };
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };

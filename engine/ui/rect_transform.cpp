@@ -282,7 +282,7 @@ float Canvas::scaleFactor() const {
   auto* s = root->gameObject().GetComponent<CanvasScaler>();
   if (!s || !s->enabled()) return 1;
   const ScreenState& sc = world().screen;
-  float k = s->ScaleFor(static_cast<float>(sc.width), static_cast<float>(sc.height));
+  float k = s->ScaleFor(static_cast<float>(sc.width), static_cast<float>(sc.height), sc.pixelRatio);
   return k > 1e-6f && std::isfinite(k) ? k : 1;
 }
 
@@ -319,9 +319,15 @@ void LayoutTree(Transform& t, bool parentActive, bool activeOnly) {
   const bool active = parentActive && o.activeSelf();
   if (activeOnly && !active) return;
   if (auto* rt = o.GetComponent<RectTransform>()) {
+    FitInParent* fit = active ? o.GetComponent<FitInParent>() : nullptr;
+    if (fit && !fit->enabled()) fit = nullptr;
+    if (fit) fit->Undo();
+    if (active)
+      if (auto* a = o.GetComponent<AdaptiveRect>(); a && a->enabled()) a->Adapt();
     rt->Recompute();
     if (active) {
       if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
+      if (fit) fit->Fit();
       if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) g->SetLayout();
     }
   }
@@ -391,25 +397,38 @@ void CanvasScaler::Describe(TypeInfo& t) {
   t.field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   t.field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+  t.field("minPointsPerUnit", &CanvasScaler::minPointsPerUnit);
+  t.field("minCanvasUnits", &CanvasScaler::minCanvasUnits);
 }
 
-float CanvasScaler::ScaleFor(float w, float h) const {
+float CanvasScaler::ScaleFor(float w, float h, float pixelRatio) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
   // With a screen-size scale, scaleFactor multiplies it: the player's UI scale.
   float k = scaleFactor > 0 ? scaleFactor : 1;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return k;
   float sx = w / referenceResolution.x, sy = h / referenceResolution.y;
+  float screenScale = 1;
   switch (screenMatchMode) {
-    case ScreenMatchMode::Expand: return k * std::min(sx, sy);
-    case ScreenMatchMode::Shrink: return k * std::max(sx, sy);
+    case ScreenMatchMode::Expand: screenScale = std::min(sx, sy); break;
+    case ScreenMatchMode::Shrink: screenScale = std::max(sx, sy); break;
     case ScreenMatchMode::MatchWidthOrHeight:
     default: {
       // Blending on a log scale keeps a 2x wider and a 2x taller screen symmetric.
       float m = mathf::Clamp01(matchWidthOrHeight);
       float lw = std::log2(sx), lh = std::log2(sy);
-      return k * std::pow(2.0f, lw + (lh - lw) * m);
+      screenScale = std::pow(2.0f, lw + (lh - lw) * m);
     }
   }
+  const float ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
+  if (minPointsPerUnit > 0) screenScale = std::max(screenScale, minPointsPerUnit * ratio);
+  float scale = k * screenScale;
+  if (k > 1) {
+    float cap = scale;
+    if (minCanvasUnits.x > 0) cap = std::min(cap, w / minCanvasUnits.x);
+    if (minCanvasUnits.y > 0) cap = std::min(cap, h / minCanvasUnits.y);
+    scale = std::max(screenScale, cap);
+  }
+  return scale;
 }
 
 // CanvasGroup ------------------------------------------------------------------

@@ -102,6 +102,9 @@ class RectTransform : public Component {
   void ForceUpdateRectTransforms();
   // One element only (the layout pass walks the tree itself).
   void Recompute();
+  // The layout settings were rewritten as a whole: the Transform's current
+  // position is not a code move to adopt.
+  void ForgetWrittenPosition() { hasWritten_ = false; }
 
   void Awake() override;
   void OnParentChanged() override;
@@ -174,10 +177,19 @@ class CanvasScaler : public Behaviour {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between on a log scale
   float referencePixelsPerUnit = 100;
+  // With ScaleWithScreenSize: one canvas unit is never smaller than this
+  // many points (before the player's scale), so a small screen of many
+  // pixels keeps its buttons finger-sized and lays out in more room instead
+  // of shrinking the whole interface. 0 leaves the screen's scale alone.
+  float minPointsPerUnit = 0;
+  // With ScaleWithScreenSize: the player's scale above 1 stops where the
+  // canvas would get smaller than this (units, each way), so a phone at
+  // 150% keeps the room its layout needs. 0 sets no limit.
+  Vec2 minCanvasUnits{0, 0};
 
   static void Describe(TypeInfo& t);
-  // Screen pixels per canvas unit for a screen of this size.
-  float ScaleFor(float screenWidth, float screenHeight) const;
+  // Screen pixels per canvas unit for a screen of this size and pixel ratio.
+  float ScaleFor(float screenWidth, float screenHeight, float pixelRatio = 1) const;
 };
 
 // Fades and locks a whole branch: descendants multiply their alpha by it and

@@ -38,6 +38,8 @@ void RegisterTypes() {
       eng::VerticalLayoutGroup,
       eng::GridLayoutGroup,
       eng::ContentSizeFitter,
+      eng::AdaptiveRect,
+      eng::FitInParent,
       eng::RectTransform,
       eng::Canvas,
       eng::CanvasScaler,

@@ -19,11 +19,17 @@ RB_TYPE(CameraLock)
 RB_TYPE(CameraFollow)
 RB_TYPE(ScreenCollider)
 
+float ReferencePixelScale(const eng::ScreenState& screen) {
+  return screen.height > 0 ? kReferenceScreenHeight / static_cast<float>(screen.height) : 1.0f;
+}
+
 void PanMainCamera(eng::Vec2 delta, float sensetivity) {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
-  // Scaled by the view size so the world follows the finger at any zoom.
-  float k = sensetivity * cam->orthographicSize;
+  // Scaled by the view size so the world follows the finger at any zoom, and
+  // by the screen's height so it does on any screen: a drag across a phone's
+  // 2400 device pixels is the same stroke as one across a 720-pixel window.
+  float k = sensetivity * cam->orthographicSize * ReferencePixelScale(cam->world().screen);
   cam->transform().Translate(eng::Vec3(-delta.x * k, -delta.y * k, 0));
 }
 
@@ -44,6 +50,7 @@ void CameraMovement::Describe(eng::TypeInfo& t) {
   t.field("borderY", &CameraMovement::borderY);
   t.field("worldMin", &CameraMovement::worldMin);
   t.field("worldMax", &CameraMovement::worldMax);
+  t.field("minViewWidth", &CameraMovement::minViewWidth);
   t.field("_enableDrag", &CameraMovement::_enableDrag);
   t.field("catapultShooting", &CameraMovement::catapultShooting);
 }
@@ -59,7 +66,26 @@ void CameraMovement::Start() { Listen(this, this, true); }
 
 void CameraMovement::OnDestroy() { Listen(this, this, false); }
 
-void CameraMovement::LateUpdate() { KeepInside(); }
+void CameraMovement::LateUpdate() {
+  WidenForTheScreen();
+  KeepInside();
+}
+
+void CameraMovement::WidenForTheScreen() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || minViewWidth <= 0) return;
+  const auto& screen = cam->world().screen;
+  if (screen.width <= 0 || screen.height <= 0) return;
+  const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+  if (aspect == widenedFor_) return;
+  widenedFor_ = aspect;
+  const float wanted = minViewWidth / (2 * aspect);
+  if (cam->orthographicSize >= wanted) return;
+  eng::Vec3 p = cam->transform().position();
+  const float bottom = p.y - cam->orthographicSize;
+  cam->orthographicSize = wanted;
+  cam->transform().SetPosition({p.x, bottom + wanted, p.z});
+}
 
 void CameraMovement::Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const {
   xRange = borderX;

@@ -14,6 +14,12 @@ namespace game {
 class FollowToMouse;
 
 // Moves the main camera by `delta` screen pixels of drag at the current zoom.
+// The screen height `sensetivity` and `zoomModifierSpeed` are given for:
+// at 2 / 720 per pixel and unit of view size a dragged world stays under the
+// finger, and other heights scale their pixels to this one.
+inline constexpr float kReferenceScreenHeight = 720;
+// kReferenceScreenHeight / the screen's height in pixels (1 for no height).
+float ReferencePixelScale(const eng::ScreenState& screen);
 void PanMainCamera(eng::Vec2 delta, float sensetivity);
 // Puts the main camera back inside the borders (min, max per axis).
 void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
@@ -23,7 +29,7 @@ void ClampMainCamera(eng::Vec2 borderX, eng::Vec2 borderY);
 class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraMovement, eng::Behaviour)
  public:
-  float sensetivity = 0.002f;
+  float sensetivity = 2.0f / kReferenceScreenHeight;
   eng::LayerMask findMask;
   eng::Vec2 borderX{-50, 50};
   eng::Vec2 borderY{-5, 30};
@@ -31,6 +37,10 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   // what lies beyond it, at any zoom. Unused while worldMax is not above
   // and right of worldMin.
   eng::Vec2 worldMin{0, 0}, worldMax{0, 0};
+  // The least width of world the view shows when the scene starts or the
+  // screen turns (0: no least): a tall phone screen gets a taller view
+  // instead of a sliver of the scene, its lower edge where the scene put it.
+  float minViewWidth = 0;
   bool _enableDrag = true;
   bool catapultShooting = false;
   bool _canDrag = true;
@@ -44,6 +54,8 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   // shrinking a view wider or taller than the world. Zooming calls it too,
   // so a locked camera keeps to the world as well.
   void KeepInside() const;
+  // Applies minViewWidth when the screen's shape is new.
+  void WidenForTheScreen();
   // The camera's x and y ranges at view size `size` for a screen of `aspect` (width / height).
   void Ranges(float size, float aspect, eng::Vec2& xRange, eng::Vec2& yRange) const;
   eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;
@@ -55,12 +67,13 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
  private:
   // A dynamic body under the finger stops the view from moving under it.
   void CheckUnderFinger(eng::Vec2 worldPoint);
+  float widenedFor_ = 0;  // the screen shape (width / height) minViewWidth was last applied for
 };
 
 class CameraScroll : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(CameraScroll, eng::Behaviour)
  public:
-  float sensetivity = 0.002f;
+  float sensetivity = 2.0f / kReferenceScreenHeight;
   eng::Vec2 borderX{-50, 50};
   eng::Vec2 borderY{-5, 30};
   bool _enableDrag = true;

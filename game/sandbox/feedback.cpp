@@ -253,7 +253,8 @@ void HoverLabel::LateUpdate() {
   eng::Object& boxObject = rt->gameObject();
   // Touch screens have no hover; a held button is being used, not looked at.
   eng::Object* hovered = nullptr;
-  if (!world().isMobilePlatform && eng::Input::touchCount() == 0 && !eng::Input::GetMouseButton(0)) {
+  if (!world().isMobilePlatform && !eng::Input::touchInUse() && eng::Input::touchCount() == 0 &&
+      !eng::Input::GetMouseButton(0)) {
     if (eng::EventSystem* es = eng::EventSystem::current()) {
       eng::PointerEventData data(es);
       data.position = eng::Input::mousePosition().xy();
@@ -289,6 +290,11 @@ void HoverLabel::LateUpdate() {
   rt->SetPivot({0, 1});
   rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(at);
+  // Drawn over everything of its canvas, the buttons made after it included.
+  if (eng::Transform* parent = boxObject.transform().parent()) {
+    const size_t last = parent->children().size() - 1;
+    if (boxObject.transform().GetSiblingIndex() != last) boxObject.transform().SetSiblingIndex(last);
+  }
   if (!boxObject.activeSelf()) boxObject.SetActive(true);
 }
 

@@ -43,9 +43,16 @@ void PinchZoom::Update() {
     secondTouchPrevPos = p.b - p.bDelta;
     touchesPrevPosDifference = (firstTouchPrevPos - secondTouchPrevPos).Length();
     touchesCurPosDifference = (p.a - p.b).Length();
-    zoomModifier = (p.aDelta - p.bDelta).Length() * zoomModifierSpeed;
+    // In pixels of a reference-height screen, so the same spread of the
+    // fingers zooms by the same amount whatever the screen's pixel density.
+    zoomModifier = (p.aDelta - p.bDelta).Length() * ReferencePixelScale(world().screen) * zoomModifierSpeed;
+    float before = eng::mathf::Clamp(size, minZoom, maxZoom);
     if (touchesPrevPosDifference > touchesCurPosDifference) size += zoomModifier;
     if (touchesPrevPosDifference < touchesCurPosDifference) size -= zoomModifier;
+    size = eng::mathf::Clamp(size, minZoom, maxZoom);
+    // About the point between the fingers: the world point that was under
+    // their middle is under their middle now.
+    HoldWorldPoint(*cam, (firstTouchPrevPos + secondTouchPrevPos) * 0.5f, (p.a + p.b) * 0.5f, before, size);
   }
   float wheel = eng::Input::mouseScrollDelta().y;
   if (wheel != 0) {
@@ -53,17 +60,23 @@ void PinchZoom::Update() {
     // that world point stays under it.
     float before = eng::mathf::Clamp(size, minZoom, maxZoom);
     size = eng::mathf::Clamp(before - wheel, minZoom, maxZoom);
-    const auto& screen = world().screen;
-    if (screen.height > 0) {
-      eng::Vec2 fromCentre = eng::Input::mousePosition().xy() - eng::Vec2(screen.width / 2.0f, screen.height / 2.0f);
-      eng::Vec2 shift = fromCentre * (2.0f * (before - size) / static_cast<float>(screen.height));
-      cam->transform().Translate(eng::Vec3(shift.x, shift.y, 0));
-    }
+    eng::Vec2 mouse = eng::Input::mousePosition().xy();
+    HoldWorldPoint(*cam, mouse, mouse, before, size);
   }
   if (eng::Input::GetKeyDown(eng::KeyCode::Equals)) size -= 0.5f;
   else if (eng::Input::GetKeyDown(eng::KeyCode::Minus)) size += 0.5f;
   cam->orthographicSize = eng::mathf::Clamp(size, minZoom, maxZoom);
   KeepViewInWorld(world());
+}
+
+void HoldWorldPoint(eng::Camera& cam, eng::Vec2 screenBefore, eng::Vec2 screenAfter, float sizeBefore, float sizeAfter) {
+  const auto& screen = cam.world().screen;
+  if (screen.height <= 0) return;
+  const eng::Vec2 centre(screen.width / 2.0f, screen.height / 2.0f);
+  const float perPixelBefore = 2.0f * sizeBefore / static_cast<float>(screen.height);
+  const float perPixelAfter = 2.0f * sizeAfter / static_cast<float>(screen.height);
+  eng::Vec2 shift = (screenBefore - centre) * perPixelBefore - (screenAfter - centre) * perPixelAfter;
+  cam.transform().Translate(eng::Vec3(shift.x, shift.y, 0));
 }
 
 void KeepViewInWorld(eng::World& w) {

@@ -12,6 +12,9 @@ namespace game {
 // Keeps the main camera's view inside the world after a zoom (the scene's
 // CameraMovement knows the world; without one nothing changes).
 void KeepViewInWorld(eng::World& w);
+// Moves the camera so the world point that was at `screenBefore` with view
+// size `sizeBefore` is at `screenAfter` with `sizeAfter` (pixels).
+void HoldWorldPoint(eng::Camera& cam, eng::Vec2 screenBefore, eng::Vec2 screenAfter, float sizeBefore, float sizeAfter);
 
 class PinchZoom : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(PinchZoom, eng::Behaviour)

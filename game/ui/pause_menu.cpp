@@ -10,6 +10,7 @@
 #include "engine/services/display.hpp"
 #include "engine/services/recording.hpp"
 #include "engine/services/prefs.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ui/time_controls.hpp"
 #include "game/ui/undo_history.hpp"
@@ -17,6 +18,21 @@
 namespace game {
 
 RB_TYPE(PauseMenu)
+
+// Below this canvas width the settings and saves panels (designed 800 wide)
+// lay each row out in two lines.
+constexpr float kNarrowCanvas = 820;
+
+void WhenNarrow(eng::Object* o, eng::Vec2 at, eng::Vec2 size) {
+  eng::RectVariant v;
+  v.maxWidth = kNarrowCanvas;
+  v.anchoredPosition = at;
+  v.sizeDelta = size;
+  auto* a = o->GetComponent<eng::AdaptiveRect>();
+  if (!a) a = o->AddComponent<eng::AdaptiveRect>();
+  a->variants.push_back(v);
+}
+
 
 void PauseMenu::Describe(eng::TypeInfo& t) {
   t.field("canvas", &PauseMenu::canvas);
@@ -73,6 +89,13 @@ T NextOf(const std::vector<T>& all, T current) {
   return all.front();
 }
 
+// The settings rows: 52 apart from y = 210 on a wide panel, two lines and
+// 96 apart on a narrow one (1034 tall, 360-wide rows).
+constexpr float kSettingsTop = 210, kSettingsStep = 52;
+constexpr eng::Vec2 kNarrowSettings{396, 1034};
+constexpr eng::Vec2 kNarrowRow{360, 88};
+float NarrowRowY(float wideY) { return 383 - 96 * std::round((kSettingsTop - wideY) / kSettingsStep); }
+
 }  // namespace
 
 void PauseMenu::Awake() {
@@ -127,6 +150,11 @@ void PauseMenu::Open() {
   if (settingsMenu_) settingsMenu_->SetActive(false);
   if (savesMenu_) savesMenu_->SetActive(false);
   if (menu_) menu_->SetActive(true);
+  // Quit leads back to the hub from a level; in the hub it ends the game,
+  // which a page in the browser cannot do.
+  if (auto* quit = quitButton_.get())
+    quit->SetActive(eng::DisplaySettings::Main().canQuit || (!hubScene.empty() && world().sceneName() != hubScene));
+  ScrollToTop(menu_.get());
 }
 
 void PauseMenu::Close() {
@@ -145,6 +173,7 @@ void PauseMenu::OpenSettings() {
   if (settingsMenu_) settingsMenu_->SetActive(true);
   if (menu_) menu_->SetActive(false);
   RefreshTexts();
+  ScrollToTop(settingsMenu_.get());
 }
 
 void PauseMenu::CloseSettings() {
@@ -176,7 +205,7 @@ void PauseMenu::Change(const std::function<void(Settings&)>& edit) {
 // Building -------------------------------------------------------------------------
 
 eng::Object* PauseMenu::Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size, const char* titleEn,
-                              const char* titleRu) {
+                              const char* titleRu, eng::Vec2 narrowSize) {
   eng::Object* screen = UiObject(world(), name, parent);
   Stretch(screen);
   auto* dim = screen->AddComponent<eng::Image>();
@@ -185,16 +214,31 @@ eng::Object* PauseMenu::Panel(eng::Transform* parent, const std::string& name, e
   pause->owner = "menu";
   eng::Object* panel = UiObject(world(), "Panel", &screen->transform());
   Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+  if (narrowSize.x > 0) WhenNarrow(panel, {0, 0}, narrowSize);
+  // Never wider than the screen; taller than it, the panel scrolls.
+  panel->AddComponent<eng::FitInParent>()->fitHeight = false;
+  screen->AddComponent<eng::RectMask2D>();
+  auto* scroll = screen->AddComponent<eng::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->inertia = false;
+  scroll->content = panel->GetComponent<eng::RectTransform>();
   auto* img = panel->AddComponent<eng::Image>();
   img->sprite = eng::Sprite::Find("panel");
   img->type = eng::ImageType::Sliced;
   img->color = kPanel;
   eng::Text* title = MakeText(&panel->transform(), "Title", {0, size.y / 2 - 45}, {size.x - 60, 50}, 36,
                               eng::TextAnchor::MiddleCenter);
+  if (narrowSize.x > 0) WhenNarrow(&title->gameObject(), {0, narrowSize.y / 2 - 45}, {narrowSize.x - 40, 50});
   title->fontStyle = eng::FontStyle::Bold;
   Translate(title, titleEn, titleRu);
   screen->SetActive(false);
   return screen;
+}
+
+void PauseMenu::ScrollToTop(eng::Object* screen) {
+  if (!screen) return;
+  eng::Canvas::ForceUpdateCanvases(&world(), true);
+  if (auto* scroll = screen->GetComponent<eng::ScrollRect>()) scroll->SetVerticalNormalizedPosition(1);
 }
 
 eng::Object* PauseMenu::MakeButton(eng::Transform* parent, const std::string& name, eng::Vec2 at, eng::Vec2 size,
@@ -230,6 +274,12 @@ void PauseMenu::BuildHud(eng::Transform* root) {
   eng::Object* hud = UiObject(world(), "Hud", root);
   // At the right end of the item row, which leaves the room (see Game.json).
   Rect(hud, {1, 1}, {1, 1}, {-20, -52}, {6 * 68, 60});
+  // A tall screen has no room beside the items: a row of its own under them.
+  eng::RectVariant tall;
+  tall.maxAspect = 0.8f;
+  tall.anchorMin = tall.anchorMax = tall.pivot = {0.5f, 1};
+  tall.anchoredPosition = {0, -154};
+  hud->AddComponent<eng::AdaptiveRect>()->variants.push_back(tall);
   auto* time = world().FindFirst<TimeControls>(true);
   auto* undo = world().FindFirst<UndoHistory>(true);
   eng::Ref<TimeControls> timeRef = time;
@@ -285,6 +335,7 @@ void PauseMenu::BuildMenu(eng::Transform* root) {
   float y = 134;
   for (auto& e : entries) {
     eng::Object* b = MakeButton(panel, e.name, {0, y}, {300, 64}, e.click, e.color);
+    if (std::string(e.name) == "Quit") quitButton_ = b;
     eng::Text* t = MakeText(&b->transform(), "Label", {0, 0}, {300, 64}, 26, eng::TextAnchor::MiddleCenter);
     if (std::string(e.name) == "Record") recordLabel_ = labels_.size();
     Translate(t, e.en, e.ru);
@@ -296,27 +347,38 @@ void PauseMenu::VolumeRow(eng::Transform* panel, const char* key, float y, const
                           float Settings::*field) {
   eng::Object* row = UiObject(world(), key, panel);
   Rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {720, 48});
+  WhenNarrow(row, {0, NarrowRowY(y)}, kNarrowRow);
   eng::Transform* r = &row->transform();
-  Translate(MakeText(r, "Label", {-200, 0}, {300, 44}, 22, eng::TextAnchor::MiddleLeft), en, ru);
+  eng::Text* label = MakeText(r, "Label", {-200, 0}, {300, 44}, 22, eng::TextAnchor::MiddleLeft);
+  WhenNarrow(&label->gameObject(), {0, 22}, {340, 40});
+  Translate(label, en, ru);
   auto step = [this, field](float d) {
     Change([field, d](Settings& s) { s.*field = std::round(std::clamp(s.*field + d, 0.0f, 1.0f) * 10) / 10; });
   };
   eng::Object* minus = MakeButton(r, "Minus", {20, 0}, {44, 44}, [step] { step(-0.1f); }, kButton);
+  WhenNarrow(minus, {-158, -22}, {44, 44});
   MakeText(&minus->transform(), "Label", {0, 2}, {44, 44}, 28, eng::TextAnchor::MiddleCenter)->SetText("−");
   eng::Object* plus = MakeButton(r, "Plus", {250, 0}, {44, 44}, [step] { step(0.1f); }, kButton);
+  WhenNarrow(plus, {66, -22}, {44, 44});
   MakeText(&plus->transform(), "Label", {0, 2}, {44, 44}, 28, eng::TextAnchor::MiddleCenter)->SetText("+");
 
+  // A finger-high strip to touch, with a thin bar drawn in its middle.
   eng::Object* track = UiObject(world(), "Slider", r);
-  Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {135, 0}, {160, 14});
-  auto* back = track->AddComponent<eng::Image>();
-  back->color = Hex(0x1b2230);
+  Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {135, 0}, {160, 44});
+  WhenNarrow(track, {-46, -22}, {160, 44});
+  track->AddComponent<eng::Image>()->color = {0, 0, 0, 0};
+  eng::Object* bar = UiObject(world(), "Bar", &track->transform());
+  Stretch(bar)->sizeDelta = {0, -30};
+  bar->AddComponent<eng::Image>()->color = Hex(0x1b2230);
+  bar->GetComponent<eng::Image>()->raycastTarget = false;
   eng::Object* fill = UiObject(world(), "Fill", &track->transform());
   eng::RectTransform* fillRect = Stretch(fill);
+  fillRect->sizeDelta = {0, -30};
   fill->AddComponent<eng::Image>()->color = Hex(0x6fc36f);
   fill->GetComponent<eng::Image>()->raycastTarget = false;
   eng::Object* handle = UiObject(world(), "Handle", &track->transform());
   eng::RectTransform* handleRect = Stretch(handle);
-  handleRect->sizeDelta = {18, 14};
+  handleRect->sizeDelta = {24, -16};
   auto* knob = handle->AddComponent<eng::Image>();
   knob->sprite = eng::Sprite::Find("knob");
   knob->raycastTarget = false;
@@ -329,6 +391,7 @@ void PauseMenu::VolumeRow(eng::Transform* panel, const char* key, float y, const
   });
   sliders_.push_back({slider, field});
   eng::Text* value = MakeText(r, "Percent", {320, 0}, {70, 44}, 20, eng::TextAnchor::MiddleRight);
+  WhenNarrow(&value->gameObject(), {140, -22}, {70, 44});
   values_.push_back({value, [this, field] { return Percent(settings_.*field); }});
 }
 
@@ -336,10 +399,15 @@ void PauseMenu::ChoiceRow(eng::Transform* panel, const char* key, float y, const
                           std::function<void(Settings&)> next) {
   eng::Object* row = UiObject(world(), key, panel);
   Rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {720, 48});
+  WhenNarrow(row, {0, NarrowRowY(y)}, kNarrowRow);
   eng::Transform* r = &row->transform();
-  Translate(MakeText(r, "Label", {-200, 0}, {300, 44}, 22, eng::TextAnchor::MiddleLeft), en, ru);
+  eng::Text* label = MakeText(r, "Label", {-200, 0}, {300, 44}, 22, eng::TextAnchor::MiddleLeft);
+  WhenNarrow(&label->gameObject(), {0, 22}, {340, 40});
+  Translate(label, en, ru);
   eng::Object* b = MakeButton(r, "Value", {185, 0}, {280, 44}, [this, next] { Change(next); }, kButton);
+  WhenNarrow(b, {0, -22}, {340, 44});
   eng::Text* t = MakeText(&b->transform(), "Label", {0, 0}, {280, 44}, 22, eng::TextAnchor::MiddleCenter);
+  WhenNarrow(&t->gameObject(), {0, 0}, {340, 44});
   std::string k = key;
   values_.push_back({t, [this, k]() -> std::string {
                        const Settings& s = settings_;
@@ -361,11 +429,11 @@ void PauseMenu::ChoiceRow(eng::Transform* panel, const char* key, float y, const
 }
 
 void PauseMenu::BuildSettings(eng::Transform* root) {
-  eng::Object* screen = Panel(root, "SettingsMenu", {800, 640}, "Settings", "Настройки");
+  eng::Object* screen = Panel(root, "SettingsMenu", {800, 640}, "Settings", "Настройки", kNarrowSettings);
   settingsMenu_ = screen;
   eng::Transform* panel = screen->transform().Find("Panel");
-  float y = 210;
-  const float dy = -52;
+  float y = kSettingsTop;
+  const float dy = -kSettingsStep;
   VolumeRow(panel, Settings::kMasterVolume, y, "Master volume", "Общая громкость", &Settings::masterVolume);
   VolumeRow(panel, Settings::kMusicVolume, y += dy, "Music", "Музыка", &Settings::musicVolume);
   VolumeRow(panel, Settings::kEffectsVolume, y += dy, "Effects", "Звуки", &Settings::effectsVolume);
@@ -384,6 +452,7 @@ void PauseMenu::BuildSettings(eng::Transform* root) {
   ChoiceRow(panel, Settings::kFrameCap, y += dy, "Frame rate cap", "Ограничение кадров",
             [](Settings& s) { s.frameCap = NextOf(Settings::FrameCaps(), s.frameCap); });
   eng::Object* back = MakeButton(panel, "Back", {0, -265}, {260, 56}, [this] { CloseSettings(); }, kButton);
+  WhenNarrow(back, {0, -kNarrowSettings.y / 2 + 45}, {260, 56});
   Translate(MakeText(&back->transform(), "Label", {0, 0}, {260, 56}, 24, eng::TextAnchor::MiddleCenter), "Back",
             "Назад");
 }

@@ -27,6 +27,10 @@
 
 namespace game {
 
+// On a canvas too narrow for the menu's 800-wide panels (their rows then go
+// in two lines), the element takes this place instead.
+void WhenNarrow(eng::Object* o, eng::Vec2 at, eng::Vec2 size);
+
 class TimeControls;
 class UndoHistory;
 
@@ -67,8 +71,12 @@ class PauseMenu : public eng::Behaviour {
   };
   // A screen: a dim layer over everything, holding its own pause while open,
   // and a titled panel in its middle.
+  // A full screen with its panel; `narrowSize` (when given) is the panel's
+  // size on a narrow canvas, where its rows go in two lines.
   eng::Object* Panel(eng::Transform* parent, const std::string& name, eng::Vec2 size, const char* titleEn,
-                     const char* titleRu);
+                     const char* titleRu, eng::Vec2 narrowSize = {});
+  // Shows a screen's panel from its top (a panel taller than the screen scrolls).
+  void ScrollToTop(eng::Object* screen);
   eng::Object* MakeButton(eng::Transform* parent, const std::string& name, eng::Vec2 at, eng::Vec2 size,
                           std::function<void()> onClick, eng::Color color);
   eng::Text* MakeText(eng::Transform* parent, const std::string& name, eng::Vec2 at, eng::Vec2 size, int fontSize,
@@ -104,6 +112,9 @@ class PauseMenu : public eng::Behaviour {
   eng::Ref<eng::Text> savesStatus_, savesPage_, savesEmpty_;
   std::vector<SaveRow> saveRows_;
   int savesPageIndex_ = 0;
+  eng::Ref<eng::Object> quitButton_;
+  int deleteArmed_ = -1;  // the row whose delete button asked to be tapped again
+  double deleteArmedUntil_ = 0;  // unscaled time
   size_t recordLabel_ = SIZE_MAX;  // in labels_
   bool recordingShown_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -302,12 +304,18 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
   if (!options.sizeGiven) WindowMemory::Load(w, h);
 #endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  bool fullscreen = options.fullscreen && !options.windowed;
+  // The window opens as a window and is then switched like F11 does: asked
+  // for at creation without a window manager, the switch is half made (SDL
+  // draws for the display while the window keeps its size).
+  bool fullscreen = false;
+  const bool fullscreenAtStart = options.fullscreen && !options.windowed;
   eng::DisplaySettings& display = eng::DisplaySettings::Main();
   display.fullscreenFromCommandLine = options.fullscreen || options.windowed;
-  display.fullscreen = fullscreen;
+  display.fullscreen = fullscreenAtStart;
   display.quitRequested = false;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  display.canQuit = false;  // closing the tab ends a page
+#endif
   SDL_Window* window = SDL_CreateWindow("Ragbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
@@ -455,6 +463,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       display.fullscreen = !fullscreen;
       applyFullscreen();
     };
+    applyFullscreen();  // --fullscreen
     // Window points to renderer pixels, flipped so the origin is bottom-left as the engine expects.
     auto toScreen = [&](float x, float y) {
       int ww = 1, wh = 1;
@@ -595,6 +604,13 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
 
       world.screen.width = pw;
       world.screen.height = ph;
+      {
+        // High-density screens (a phone's browser, a scaled desktop) give
+        // the renderer more pixels than the window has points.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        world.screen.pixelRatio = ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+      }
       double t0 = Seconds();
       physicsClock.spent = 0;
       for (int step = 0; step < steps; ++step) {
@@ -618,6 +634,8 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
       if (display.quitRequested) running = false;
 #endif
       double t1 = Seconds();
+      // Sizes of the window's own notes, in points: readable on a dense phone screen too.
+      auto points = [&](int pt) { return static_cast<int>(std::lround(pt * world.screen.pixelRatio)); };
       if (!minimised) {
         painter.DrawFrame(world, pw, ph);
         if (overlay) {
@@ -637,20 +655,28 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
           painter.DrawOverlayText(line, 8, ph - 30, 16, {255, 255, 255, 255});
         }
         if (!toast.empty() && Seconds() < toastUntil) {
-          int px = std::max(14, ph / 40);
+          // Sized in points, never past the screen's sides: a long note on
+          // a narrow phone goes on two lines.
+          const int margin = points(12);
+          int px = std::max(points(14), ph / 40);
           SDL_Point size = painter.MeasureText(toast, px, false, 0);
-          painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255});
+          int wrap = 0;
+          if (size.x > pw - 2 * margin) {
+            wrap = pw - 2 * margin;
+            size = painter.MeasureText(toast, px, false, wrap);
+          }
+          painter.DrawOverlayText(toast, (pw - size.x) / 2, ph - ph / 6, px, {255, 255, 255, 255}, wrap);
         }
         if (eng::RecordingSwitch::recording()) {
           // Kept in sight for as long as it records; never part of a screenshot.
-          int px = std::max(16, ph / 30);
+          int px = std::max(points(16), ph / 30);
           SDL_Point size = painter.MeasureText("REC", px, false, 0);
           painter.DrawOverlayText("REC", pw - size.x - 20, ph - size.y - 16, px, {235, 50, 50, 255});
         }
         if (display.showFps && !overlay) {
           char line[32];
           std::snprintf(line, sizeof line, "%.0f fps", fps);
-          painter.DrawOverlayText(line, 8, ph - 28, 16, {255, 255, 255, 255});
+          painter.DrawOverlayText(line, points(8), ph - points(28), points(16), {255, 255, 255, 255});
         }
         SDL_RenderPresent(renderer);
       }
@@ -676,6 +702,10 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
         prefsSaved = now;
       }
       web::PublishFrameStats(fps, logicMs, physicsMs, drawMs);
+      if (eng::Camera* cam = eng::Camera::main()) {
+        const eng::Vec3 at = cam->transform().position();
+        web::PublishView(at.x, at.y, cam->orthographicSize, pw, ph);
+      }
 #else
       // The player's frame cap (60 unless changed), for when vsync is off or
       // the window is hidden; a hidden window never runs uncapped.

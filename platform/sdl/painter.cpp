@@ -381,6 +381,10 @@ void Painter::UiGeometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const in
 void Painter::UiClip(const SDL_Rect* clip) {
   clipOn_ = clip != nullptr;
   clip_ = clip ? *clip : SDL_Rect{};
+  // Rectangles that do not meet leave a negative size (SDL_IntersectRect):
+  // an empty clip, never a negative one, which OpenGL refuses (glScissor).
+  clip_.w = std::max(0, clip_.w);
+  clip_.h = std::max(0, clip_.h);
   UiCmd k;
   k.kind = UiCmd::Kind::Clip;
   k.clipOn = clipOn_;
@@ -1017,9 +1021,9 @@ void Painter::DrawWorldRenderers(World& world, const View& v) {
   }
 }
 
-void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color) {
+void Painter::DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color, int wrapPx) {
   int tw = 0, th = 0;
-  SDL_Texture* tex = TextTexture(text, px, false, 0, tw, th);
+  SDL_Texture* tex = TextTexture(text, px, false, wrapPx, tw, th);
   if (!tex) return;
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 160);
   SDL_Rect bg{x - 4, y - 2, tw + 8, th + 4};
@@ -1185,7 +1189,8 @@ void Painter::DrawText(Text& t, Color c) {
     SDL_Rect box{static_cast<int>(std::floor(std::min(tl.x, br.x))), static_cast<int>(std::floor(std::min(tl.y, br.y))),
                  static_cast<int>(std::ceil(boxW)) + 1, static_cast<int>(std::ceil(boxH)) + 1};
     SDL_Rect clip = box;
-    if (hadClip) SDL_IntersectRect(&old, &box, &clip);
+    // Scrolled out of its list: nothing of it shows.
+    if (hadClip && !SDL_IntersectRect(&old, &box, &clip)) return;
     UiClip(&clip);
   }
   UiCopy(tex, nullptr, dst, col);
@@ -1231,6 +1236,10 @@ void Painter::DrawFrame(World& world, int width, int height) {
   stats_ = {};
   World* previous = World::CurrentOrNull();
   world.MakeCurrent();
+  // A picture of another size (a save's thumbnail) is laid out for its own
+  // size; the screen the game is shown on is given back afterwards, so the
+  // rest of the frame and the next one are laid out for the real screen.
+  const int shownWidth = world.screen.width, shownHeight = world.screen.height;
   world.screen.width = width;
   world.screen.height = height;
 
@@ -1287,6 +1296,8 @@ void Painter::DrawFrame(World& world, int width, int height) {
         ++it;
       }
     }
+  world.screen.width = shownWidth;
+  world.screen.height = shownHeight;
   if (previous && previous != &world) previous->MakeCurrent();
 }
 

@@ -45,7 +45,7 @@ class Painter {
   // Draws the whole frame into the renderer's target of `width` x `height` pixels.
   void DrawFrame(eng::World& world, int width, int height);
   // Plain text in screen pixels from the top-left (the debug overlay).
-  void DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color);
+  void DrawOverlayText(const std::string& text, int x, int y, int px, SDL_Color color, int wrapPx = 0);
   const DrawStats& stats() const { return stats_; }
   // The window draws bodies between physics steps; screenshots draw them where they are.
   void SetInterpolation(bool on) { interpolate_ = on; }

@@ -82,11 +82,32 @@ Module.preRun = Module.preRun || [];
   function inData(path) {
     return typeof path === 'string' && (path === DATA_DIR || path.startsWith(DATA_DIR + '/'));
   }
+  // A finished recording is written into place with a rename; a page's
+  // storage is out of the player's reach, so it is offered as a download too.
+  function isRecording(path) {
+    return typeof path === 'string' && path.startsWith(DATA_DIR + '/recordings/') && path.endsWith('.json');
+  }
+  function offerDownload(path) {
+    try {
+      var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'application/json' }));
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = path.split('/').pop();
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    } catch (e) {
+      console.warn('[warning] the recording could not be offered as a download: ' + e);
+    }
+  }
+
   function watchPlayerData() {
     var rename = FS.rename, unlink = FS.unlink, close = FS.close;
     FS.rename = function (from, to) {
       var r = rename.apply(this, arguments);
       if (inData(from) || inData(to)) persistSoon();
+      if (isRecording(to)) offerDownload(to);
       return r;
     };
     FS.unlink = function (path) {

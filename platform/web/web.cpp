@@ -10,6 +10,10 @@ EM_JS(void, ragbox_frame_stats, (float fps, float logic, float physics, float dr
   Module.ragboxFrame = {fps: fps, logicMs: logic, physicsMs: physics, drawMs: draw, frameMs: logic + physics + draw};
 });
 
+EM_JS(void, ragbox_view, (float x, float y, float size, int width, int height), {
+  Module.ragboxView = {x: x, y: y, size: size, width: width, height: height};
+});
+
 namespace platform::web {
 
 namespace {
@@ -36,5 +40,7 @@ void PageSize(int& width, int& height) {
 void PublishFrameStats(float fps, float logicMs, float physicsMs, float drawMs) {
   ragbox_frame_stats(fps, logicMs, physicsMs, drawMs);
 }
+
+void PublishView(float x, float y, float size, int width, int height) { ragbox_view(x, y, size, width, height); }
 
 }  // namespace platform::web

@@ -16,4 +16,8 @@ void PageSize(int& width, int& height);
 // The frame split of the last frames, for the page (Module.ragboxFrame).
 void PublishFrameStats(float fps, float logicMs, float physicsMs, float drawMs);
 
+// The main camera's centre and half height (world units) and the canvas in
+// device pixels, for the page (Module.ragboxView): what is under a finger.
+void PublishView(float x, float y, float size, int width, int height);
+
 }  // namespace platform::web

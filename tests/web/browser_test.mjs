@@ -10,6 +10,11 @@
 // be found after a reload, and a reload in the middle of a save must leave
 // the last complete save.
 //
+// Then, on a phone in portrait at pixel ratios 1 and 2.625 with touch: a
+// dragged background stays under the finger, a pinch keeps the point between
+// the fingers and zooms alike at both ratios, and a run through every tab of
+// the item bar draws without a WebGL error (any WebGL error fails a check).
+//
 // --bench: spawns 30 characters and prints the frame time.
 //
 // --tour: plays by hand at a phone's size (412x915, touch) and at 1280x720:
@@ -55,6 +60,18 @@ function thirtyPeople() {
   return JSON.stringify(events);
 }
 
+// A click on every tab of the item bar, as the sandbox scene lists them.
+async function everyTab() {
+  const scene = JSON.parse(await readFile(path.join(here, '../../content/scenes/Game.json'), 'utf8'));
+  const icons = [];
+  const walk = (o) => {
+    for (const c of o.components || []) if (c.type === 'TabButtonsController') for (const t of c.tabs) icons.push(t.icon);
+    for (const ch of o.children || []) walk(ch);
+  };
+  scene.objects.forEach(walk);
+  return JSON.stringify(icons.map((icon, i) => ({ frame: 10 + 15 * i, type: 'click', path: `Canvas/ItemBar/Tabs/${icon}` })));
+}
+
 let failures = 0, passes = 0;
 function check(ok, what, detail = '') {
   if (ok) passes++;
@@ -68,9 +85,9 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 const server = createServer(async (req, res) => {
   const url = new URL(req.url, 'http://localhost');
   let file;
-  if (url.pathname === '/scripts/thirty_people.json') {
+  if (url.pathname === '/scripts/thirty_people.json' || url.pathname === '/scripts/every_tab.json') {
     res.writeHead(200, { 'Content-Type': 'application/json' });
-    res.end(thirtyPeople());
+    res.end(url.pathname.endsWith('every_tab.json') ? await everyTab() : thirtyPeople());
     return;
   }
   if (url.pathname.startsWith('/scripts/')) {
@@ -123,7 +140,8 @@ async function waitForLine(page, log, pattern, ms = 90000) {
   }
   return false;
 }
-const errors = (log) => log.filter((l) => l.type === 'error' || /^\[error\]/.test(l.text));
+// Errors of the game and the page, and every WebGL error the browser reports.
+const errors = (log) => log.filter((l) => l.type === 'error' || /^\[error\]/.test(l.text) || /GL_INVALID|WebGL:/.test(l.text));
 
 // Colour statistics of a PNG, computed by the browser's own image decoder.
 async function pictureStats(context, png, regions) {
@@ -270,6 +288,103 @@ async function ciCheck() {
   await fresh.close();
 }
 
+// The world point under a point of the page (CSS pixels from the top left),
+// from the view the game publishes each frame.
+const worldAt = (page, [x, y]) => page.evaluate(([x, y]) => {
+  const v = Module.ragboxView, c = Module.canvas;
+  const px = x * v.width / c.clientWidth, py = v.height - y * v.height / c.clientHeight;
+  const perPixel = 2 * v.size / v.height;
+  return [v.x + (px - v.width / 2) * perPixel, v.y + (py - v.height / 2) * perPixel];
+}, [x, y]);
+const apart = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]);
+
+// A phone in portrait at one pixel ratio; returns how much a pinch zoomed.
+async function phoneCheck(ratio) {
+  const name = `phone at ${ratio}`;
+  const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: ratio,
+                                             isMobile: true, hasTouch: true });
+  const { page, log } = await openPage(context, 'seed=7');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxView, null, { timeout: 60000 });
+  await page.waitForTimeout(1000);
+  const cdp = await context.newCDPSession(page);
+  const fingers = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+  const frame = () => page.waitForTimeout(40);
+
+  // One finger on the sky, moved down and to the left.
+  const from = [206, 520], to = [150, 600];
+  const grabbed = await worldAt(page, from);
+  await fingers('touchStart', [from]);
+  for (let i = 1; i <= 10; i++) {
+    await fingers('touchMove', [[from[0] + (to[0] - from[0]) * i / 10, from[1] + (to[1] - from[1]) * i / 10]]);
+    await frame();
+  }
+  await page.waitForTimeout(200);
+  const under = await worldAt(page, to);
+  await fingers('touchEnd', []);
+  check(apart(grabbed, under) < 0.1, `${name}: the dragged world stays under the finger`,
+        `${grabbed.map((v) => v.toFixed(2))} -> ${under.map((v) => v.toFixed(2))}`);
+  await page.waitForTimeout(300);
+
+  // Two fingers spread about a point off the screen's centre.
+  const mid = [206, 460];
+  const held = await worldAt(page, mid);
+  const sizeBefore = await page.evaluate(() => Module.ragboxView.size);
+  await fingers('touchStart', [[mid[0] - 40, mid[1]], [mid[0] + 40, mid[1]]]);
+  for (let i = 1; i <= 6; i++) {
+    await fingers('touchMove', [[mid[0] - 40 - 8 * i, mid[1]], [mid[0] + 40 + 8 * i, mid[1]]]);
+    await frame();
+  }
+  await page.waitForTimeout(200);
+  const sizeAfter = await page.evaluate(() => Module.ragboxView.size);
+  const kept = await worldAt(page, mid);
+  await fingers('touchEnd', []);
+  check(sizeAfter < sizeBefore, `${name}: spread fingers zoom in`, `${sizeBefore} -> ${sizeAfter}`);
+  check(apart(held, kept) < 0.15, `${name}: the point between the fingers stays`,
+        `${held.map((v) => v.toFixed(2))} -> ${kept.map((v) => v.toFixed(2))}`);
+  await page.screenshot({ scale: 'css', path: path.join(outDir, `phone-${ratio}-pinched.png`) });
+  check(errors(log).length === 0, `${name}: no error`, errors(log).map((l) => l.text).join(' | '));
+  await context.close();
+
+  // Every tab of the item bar in turn, in portrait.
+  const tabs = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: ratio,
+                                          isMobile: true, hasTouch: true });
+  const run = await openPage(tabs, 'seed=7&frames=130&input=scripts/every_tab.json');
+  check(await waitForLine(run.page, run.log, /^\[info\] ran 130 frames/), `${name}: the run through every tab`);
+  await run.page.screenshot({ scale: 'css', path: path.join(outDir, `phone-${ratio}-tabs.png`) });
+  check(errors(run.log).length === 0, `${name}: every tab draws without an error`,
+        errors(run.log).slice(0, 5).map((l) => l.text).join(' | '));
+  await tabs.close();
+  return sizeBefore / sizeAfter;
+}
+
+// A recording made in the page comes out of it as a download.
+async function recordingCheck() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page, log } = await openPage(context, 'seed=7');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxFrame, null, { timeout: 60000 });
+  await page.waitForTimeout(500);
+  await page.keyboard.press('F9');
+  await page.waitForTimeout(1500);
+  const offered = page.waitForEvent('download', { timeout: 15000 }).catch(() => null);
+  await page.keyboard.press('F9');
+  const download = await offered;
+  const file = download ? await download.path() : null;
+  const text = file ? await readFile(file, 'utf8') : '';
+  check(download && /^recording-.*\.json$/.test(download.suggestedFilename()) && text.includes('"scene"'),
+        'a recording is offered as a download', download ? download.suggestedFilename() : 'none');
+  check(errors(log).length === 0, 'recording: no error', errors(log).map((l) => l.text).join(' | '));
+  await context.close();
+}
+
+async function phoneChecks() {
+  const zoom = [];
+  for (const ratio of [1, 2.625]) zoom.push(await phoneCheck(ratio));
+  check(Math.abs(zoom[0] - zoom[1]) < 0.02 * zoom[0], 'a pinch zooms alike at pixel ratios 1 and 2.625',
+        zoom.map((z) => z.toFixed(3)).join(' vs '));
+}
+
 async function benchmark() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const { page, log } = await openPage(context, 'seed=7&input=scripts/thirty_people.json');
@@ -398,6 +513,8 @@ try {
     await benchmark();
   } else {
     await ciCheck();
+    await phoneChecks();
+    await recordingCheck();
   }
 } catch (e) {
   check(false, 'the browser run', e.message);

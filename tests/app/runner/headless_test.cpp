@@ -18,6 +18,20 @@
 namespace eng {
 namespace runner_test {
 
+TEST(WindowNotes, PlayedByTouchTheyNameNoKey) {
+  struct Case {
+    const char* note;
+    bool touch;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Recording: the scene starts afresh (F9 stops)", true, "Recording: the scene starts afresh"},
+                        Case{"Recording: the scene starts afresh (F9 stops)", false,
+                             "Recording: the scene starts afresh (F9 stops)"},
+                        Case{"Recording saved (12 frames)", true, "Recording saved (12 frames)"},
+                        Case{"", true, ""}})
+    EXPECT_EQ(NoteForThePointer(c.note, c.touch), c.shown) << c.note;
+}
+
 // Records presses at their world point and drifts right at 1 unit per second.
 class Probe : public Behaviour {
   RB_COMPONENT(Probe, Behaviour)

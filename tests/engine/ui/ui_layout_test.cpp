@@ -73,6 +73,97 @@ TEST_F(UiLayoutTest, ScalerMapsReferenceResolutionToScreen) {
   }
 }
 
+TEST_F(UiLayoutTest, ADenseSmallScreenKeepsItsUnitsAtLeastAPointAndTheScaleLeavesItRoom) {
+  auto* scaler = canvasObj->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 0.5f;
+  scaler->minPointsPerUnit = 1;
+  scaler->minCanvasUnits = {412, 412};
+  struct Case {
+    int w, h;
+    float ratio, playerScale;
+    Vec2 canvasUnits;
+  } cases[] = {
+      {1280, 720, 1, 1, {1280, 720}},
+      {1082, 2402, 2.625f, 1, {412.19f, 915.05f}},  // a phone: one unit a point, not a shrunken desktop
+      {1082, 2402, 2.625f, 1.5f, {412, 914.62f}},  // no smaller than the layout's least room
+      {1082, 2402, 2.625f, 0.75f, {549.59f, 1220.06f}},
+      {1280, 720, 1, 1.5f, {853.33f, 480}},
+  };
+  for (const Case& c : cases) {
+    w.screen.width = c.w;
+    w.screen.height = c.h;
+    w.screen.pixelRatio = c.ratio;
+    scaler->scaleFactor = c.playerScale;
+    Canvas::ForceUpdateCanvases(&w);
+    Vec2 size = canvasObj->GetComponent<RectTransform>()->size();
+    EXPECT_NEAR(size.x, c.canvasUnits.x, 0.05f) << c.w << "x" << c.h << " at " << c.playerScale;
+    EXPECT_NEAR(size.y, c.canvasUnits.y, 0.05f) << c.w << "x" << c.h << " at " << c.playerScale;
+  }
+}
+
+TEST_F(UiLayoutTest, AVariantPlacesAnElementWhileItHoldsAndItsOwnPlaceComesBack) {
+  auto* box = Element("Box", nullptr, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50});
+  auto* adapt = box->gameObject().AddComponent<AdaptiveRect>();
+  RectVariant tall;
+  tall.maxAspect = 0.8f;
+  tall.anchorMin = tall.anchorMax = tall.pivot = {0, 0};
+  tall.anchoredPosition = {20, 30};
+  adapt->variants.push_back(tall);
+  RectVariant narrow;
+  narrow.maxWidth = 700;
+  narrow.sizeDelta = {60, 40};
+  adapt->variants.push_back(narrow);
+  struct Case {
+    int w, h;
+    int chosen;
+    Rect placed;
+  } cases[] = {
+      {800, 600, -1, {690, 540, 100, 50}}, {400, 900, 0, {20, 30, 100, 50}}, {600, 600, 1, {530, 550, 60, 40}},
+      {800, 600, -1, {690, 540, 100, 50}},  // back as authored
+  };
+  for (const Case& c : cases) {
+    w.screen.width = c.w;
+    w.screen.height = c.h;
+    Canvas::ForceUpdateCanvases(&w);
+    EXPECT_EQ(adapt->current(), c.chosen) << c.w << "x" << c.h;
+    ExpectRect(box->worldRect(), c.placed, "variant");
+  }
+}
+
+TEST_F(UiLayoutTest, APanelFitsItsParentAndGrowsBackWithIt) {
+  auto* panel = Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 500});
+  panel->gameObject().AddComponent<FitInParent>()->margin = {10, 10};
+  w.screen.width = 500;
+  w.screen.height = 400;
+  Canvas::ForceUpdateCanvases(&w);
+  ExpectRect(panel->worldRect(), {10, 10, 480, 380}, "capped to the parent less the margins");
+  w.screen.width = 1000;
+  w.screen.height = 800;
+  Canvas::ForceUpdateCanvases(&w);
+  ExpectRect(panel->worldRect(), {150, 150, 700, 500}, "as designed once there is room");
+}
+
+TEST_F(UiLayoutTest, ARowShortOfRoomShrinksItsChildrenTowardTheirMinimum) {
+  auto* row = Element("Row", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 40});
+  auto* h = row->gameObject().AddComponent<HorizontalLayoutGroup>();
+  h->childControlWidth = true;
+  h->childForceExpandWidth = false;
+  std::vector<RectTransform*> kids;
+  for (int i = 0; i < 4; ++i) {
+    kids.push_back(Element("Tab", &row->transform(), {}, {}, {0.5f, 0.5f}, {}, {64, 40}));
+    auto* le = kids.back()->gameObject().AddComponent<LayoutElement>();
+    le->preferredWidth = 64;
+    le->minWidth = 44;
+  }
+  Canvas::ForceUpdateCanvases(&w);
+  for (auto* k : kids) EXPECT_NEAR(k->size().x, 50, 1e-3f) << "each gives up the same share";
+  row->SetSizeDelta({100, 40});
+  Canvas::ForceUpdateCanvases(&w);
+  for (auto* k : kids) EXPECT_NEAR(k->size().x, 44, 1e-3f) << "never below its minimum";
+}
+
 TEST_F(UiLayoutTest, AnchorsAndPivotPlaceTheRectangle) {
   // Parent: 400 x 300 in the middle of an 800 x 600 canvas, so [200, 600] x [150, 450].
   auto* parent = Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});

@@ -157,6 +157,91 @@ TEST_F(SandboxScene, TheWheelZoomsAboutThePointUnderTheMouse) {
   }
 }
 
+// Screens in device pixels: the same strokes must stay under the fingers on
+// each, whatever its size and pixel density.
+struct ScreenCase {
+  int width, height;
+  float pixelRatio;  // device pixels per point; strokes are given in points
+  float pinchedSize;  // the view size after the pinch below, from 6: alike for alike screens in points
+};
+
+class OnEveryScreen : public SandboxScene, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void SetUp() override {
+    SandboxScene::SetUp();
+    world.screen.width = GetParam().width;
+    world.screen.height = GetParam().height;
+    world.Step();  // the view takes the screen's shape first
+    Cam()->orthographicSize = 6;
+    Cam()->transform().SetPosition({0, 4, Cam()->transform().position().z});
+    world.Step();
+  }
+  eng::Vec2 World(eng::Vec2 screen) { return Tools::ScreenToWorldPoint(eng::Vec3(screen, 0)).xy(); }
+  float Points(float p) { return p * GetParam().pixelRatio; }
+};
+
+TEST_P(OnEveryScreen, ADraggedBackgroundStaysUnderTheFinger) {
+  eng::Vec2 s{GetParam().width * 0.5f, GetParam().height * 0.4f};
+  eng::Vec2 grabbed = World(s);
+  input->PointerDown(s);
+  world.Step();
+  eng::Vec2 at = s;
+  for (int i = 1; i <= 8; ++i) {
+    at = s + eng::Vec2{Points(-15.0f * i), Points(6.0f * i)};
+    input->PointerMove(at);
+    world.Step();
+  }
+  eng::Vec2 under = World(at);
+  EXPECT_NEAR(under.x, grabbed.x, 0.02f);
+  EXPECT_NEAR(under.y, grabbed.y, 0.02f);
+  input->PointerUp(at);
+  world.Step();
+}
+
+TEST_P(OnEveryScreen, APinchZoomsAboutThePointBetweenTheFingersByTheSameFactor) {
+  // Off the screen's centre, so a zoom about the centre would show.
+  eng::Vec2 mid{GetParam().width * 0.35f, GetParam().height * 0.45f};
+  eng::Vec2 held = World(mid);
+  float half = Points(40);
+  input->TouchBegin(0, mid - eng::Vec2{half, 0});
+  input->TouchBegin(1, mid + eng::Vec2{half, 0});
+  world.Step();
+  for (int i = 1; i <= 5; ++i) {
+    float d = half + Points(5.0f * i);
+    input->TouchMove(0, mid - eng::Vec2{d, 0});
+    input->TouchMove(1, mid + eng::Vec2{d, 0});
+    world.Step();
+  }
+  EXPECT_NEAR(Cam()->orthographicSize, GetParam().pinchedSize, 1e-3f);
+  eng::Vec2 under = World(mid);
+  EXPECT_NEAR(under.x, held.x, 0.02f);
+  EXPECT_NEAR(under.y, held.y, 0.02f);
+  input->TouchEnd(0, mid);
+  input->TouchEnd(1, mid);
+  world.Step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnEveryScreen,
+                         ::testing::Values(ScreenCase{1280, 720, 1, 5}, ScreenCase{2560, 1440, 1, 5.5f},
+                                           ScreenCase{412, 915, 1, 5.2131f}, ScreenCase{1082, 2402, 2.625f, 5.2131f},
+                                           ScreenCase{915, 412, 1, 4.2524f}, ScreenCase{2402, 1082, 2.625f, 4.2532f},
+                                           ScreenCase{1640, 2360, 2, 5.3898f}));
+
+TEST_F(SandboxScene, ATallScreenShowsAWiderViewWithTheGroundWhereItWas) {
+  const float bottom = Cam()->transform().position().y - Cam()->orthographicSize;
+  const float wide = Cam()->orthographicSize;
+  world.screen.width = 1082;
+  world.screen.height = 2402;
+  world.Step();
+  const float aspect = 1082.0f / 2402.0f;
+  EXPECT_NEAR(2 * Cam()->orthographicSize * aspect, world.FindFirst<CameraMovement>()->minViewWidth, 1e-3f);
+  EXPECT_NEAR(Cam()->transform().position().y - Cam()->orthographicSize, bottom, 1e-3f);
+  world.screen.width = 1280;
+  world.screen.height = 720;
+  world.Step();
+  EXPECT_GT(Cam()->orthographicSize, wide) << "turned back, the player's zoom is kept";
+}
+
 struct ZoomCase {
   bool atMax;
   const char* input;

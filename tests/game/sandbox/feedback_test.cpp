@@ -105,9 +105,21 @@ TEST_F(SandboxScene, HoverNamesComeFromTheItemOrTheSystemLanguage) {
   world.StepSeconds(0.5f);
   EXPECT_TRUE(hover->box->gameObject().activeSelf());
   EXPECT_EQ(hover->label->text, "Human");
+  // Over everything the canvas holds, the buttons made after it included.
+  EXPECT_EQ(hover->box->transform().GetSiblingIndex(), hover->box->transform().parent()->children().size() - 1);
   input->PointerMove({640, 300});
   world.Step(2);
   EXPECT_FALSE(hover->box->gameObject().activeSelf());
+
+  // A finger has no hover: a tap leaves no label behind, until the mouse is back.
+  input->TouchBegin(0, {r.x + r.w / 2, r.y + r.h / 2});
+  world.Step();
+  input->TouchEnd(0, {r.x + r.w / 2, r.y + r.h / 2});
+  world.StepSeconds(0.5f);
+  EXPECT_FALSE(hover->box->gameObject().activeSelf());
+  input->PointerMove({r.x + r.w / 2 + 1, r.y + r.h / 2});
+  world.StepSeconds(0.5f);
+  EXPECT_TRUE(hover->box->gameObject().activeSelf());
 }
 
 TEST_F(SandboxScene, TheCameraLockAndTheOpenTabShowTheirState) {

@@ -67,7 +67,16 @@ TEST_F(SavesMenu, SavesUnderTheNextFreeNameLoadsBackAndShowsAnUnreadableSaveGrey
 
   Key(eng::KeyCode::Escape);
   Click("Canvas/PauseMenu/Panel/Saves");
-  Click(RowOf("Sandbox 2") + "/Delete");
+  // Deleting cannot be undone: the first tap only asks, and asks again once
+  // it has waited too long; a second tap soon after deletes.
+  const std::string second = RowOf("Sandbox 2");
+  Click(second + "/Delete");
+  EXPECT_TRUE(fs::exists(folder / "Sandbox 2.json"));
+  EXPECT_NE(world.FindByPath(second + "/Detail")->GetComponent<eng::Text>()->text.find("×"), std::string::npos);
+  world.StepSeconds(5);
+  Click(second + "/Delete");
+  EXPECT_TRUE(fs::exists(folder / "Sandbox 2.json")) << "a tap long after the first asks again";
+  Click(second + "/Delete");
   EXPECT_FALSE(fs::exists(folder / "Sandbox 2.json"));
   EXPECT_TRUE(RowOf("Sandbox 2").empty());
   EXPECT_EQ(std::filesystem::file_size(folder / "Broken.json"), 11u);

@@ -97,6 +97,16 @@ TEST_F(UiScene, QuitClosesTheGameFromTheHubAndLeavesALevelForIt) {
   world.Step();
   Click("Canvas/PauseMenu/Panel/Quit");
   EXPECT_TRUE(eng::DisplaySettings::Main().quitRequested);
+
+  // Where nothing can be quit to (a page), the hub offers no Quit; a level still leads back.
+  eng::DisplaySettings::Main().canQuit = false;
+  menu->Open();
+  world.Step();
+  EXPECT_FALSE(world.FindByPath("Canvas/PauseMenu/Panel/Quit")->activeSelf());
+  menu->hubScene = "Elsewhere";
+  menu->Open();
+  world.Step();
+  EXPECT_TRUE(world.FindByPath("Canvas/PauseMenu/Panel/Quit")->activeSelf());
 }
 
 // The headless runner's scripts reach every control: keys and clicks by path.
