@@ -12,7 +12,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/animator.hpp"
-#include "engine/services/device.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/catalogue/events.hpp"
@@ -194,14 +193,7 @@ void ItemLocker::Start() {
 }
 
 void ItemLocker::Update() {
-  if (islock) {
-    // The question goes again when the player did not answer it.
-    if (confirmUntil_ > 0 && world().time.unscaledTime > confirmUntil_) {
-      confirmUntil_ = 0;
-      ShowPrice();
-    }
-    return;
-  }
+  if (islock) return;
   Show(textCost.get(), false);
   Show(ImageStar.get(), false);
   Show(lockIcon.get(), false);
@@ -223,22 +215,8 @@ void ItemLocker::ConfigInitialized() {
 }
 
 void ItemLocker::Click() {
-  if (onlyInShop) {
-    OnClicked.Invoke();
-    return;
-  }
-  // Stars spent are not given back: the first tap on an item the balance
-  // can pay for asks, and a second tap soon after buys it.
-  const double now = world().time.unscaledTime;
-  if (islock && costUnlock > 0 && StarStorage::Instance().IsValidTransaction(-costUnlock) && now > confirmUntil_) {
-    confirmUntil_ = now + kConfirmSeconds;
-    if (textCost)
-      textCost->text = eng::Device::systemLanguage() == eng::SystemLanguage::Russian ? "Купить?" : "Buy?";
-    return;
-  }
-  confirmUntil_ = 0;
-  TryUnlock();
-  if (islock) ShowPrice();
+  if (onlyInShop) OnClicked.Invoke();
+  else TryUnlock();
 }
 
 void ItemLocker::TryUnlock() {

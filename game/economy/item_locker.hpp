@@ -120,9 +120,6 @@ class ItemLocker : public BaseItemLocker {
  private:
   void ShowPrice();
   int configSub_ = 0;
-  // Seconds a "Buy?" waits for the second tap; until then (unscaled time) it shows.
-  static constexpr double kConfirmSeconds = 3;
-  double confirmUntil_ = 0;
 };
 
 // Unlocked after a number of rewarded adverts watched for it; the advert's

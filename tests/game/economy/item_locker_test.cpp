@@ -71,15 +71,6 @@ TEST_F(Lockers, AStarsLockSellsForItsPriceOnceAndStaysOpenAfterARestart) {
   EXPECT_TRUE(l->islock);
   EXPECT_EQ(StarStorage::Instance().GetStar(), 499);
   StarStorage::Instance().AddStar(1);
-  // Stars are not given back: the first tap asks, and the question goes
-  // unanswered after a while; a second tap soon after buys.
-  b->Click();
-  EXPECT_TRUE(l->islock);
-  EXPECT_EQ(Label(l), "Buy?");
-  Run(4);
-  EXPECT_EQ(Label(l), "500");
-  b->Click();
-  EXPECT_EQ(StarStorage::Instance().GetStar(), 500);
   b->Click();
   EXPECT_FALSE(l->islock);
   EXPECT_EQ(StarStorage::Instance().GetStar(), 0);
@@ -143,7 +134,6 @@ TEST_F(Lockers, ACountLoweredBelowWhatWasWatchedUnlocksAndTheLabelNeverGoesNegat
 TEST_F(Lockers, ANegativeIndexNeverCrashesNorWrites) {
   auto* l = MakeSlot<ItemLocker>(-2, [](ItemLocker& l) { l.costUnlock = 10; });
   StarStorage::Instance().AddStar(10);
-  l->ItemButton()->Click();
   l->ItemButton()->Click();
   EXPECT_FALSE(l->islock);  // open for this session
   EXPECT_TRUE(Items().empty());
