@@ -1,5 +1,5 @@
 // Checks every file under a content folder (templates, scenes, the layer
-// table, the build order) the way the game would load it, without running any
+// table, the build order, the store's products) the way the game would load it, without running any
 // of the game's behaviours. Prints every problem and exits non-zero if there
 // is one, so a broken file never reaches a player.
 //
@@ -16,6 +16,7 @@
 #include "engine/content/content.hpp"
 #include "game/register_types.hpp"
 #include "game/sandbox/mods.hpp"
+#include "game/services/products.hpp"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   if (!mod.empty()) return CheckMod(mod);
 
   auto errors = eng::content::ValidateAll();
+  for (auto& e : game::ProductData::ValidateAll()) errors.push_back(e);
   for (auto& e : errors) std::printf("%s\n", e.c_str());
   size_t templates = eng::content::TemplateNames().size();
   size_t scenes = eng::content::SceneNames().size();

@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/services/device.hpp"
 #include "game/economy/item_locker.hpp"
 #include "game/menus/shop.hpp"
 #include "game/menus/tickets_ui.hpp"
@@ -23,6 +24,7 @@ RB_TYPE(ShopPanel)
 RB_TYPE(HideUI)
 RB_TYPE(OpenLifeTab)
 RB_TYPE(UiMenuRouter)
+RB_TYPE(LocalizedText)
 
 // --- BaseScreen ------------------------------------------------------------------
 
@@ -206,6 +208,18 @@ void OpenLifeTab::Start() {
   if (!lifeTab) return;
   for (auto* c : transform().children()) c->gameObject().SetActive(false);
   lifeTab->SetActive(true);
+}
+
+void LocalizedText::Describe(eng::TypeInfo& t) {
+  t.field("text", &LocalizedText::text);
+  t.field("english", &LocalizedText::english);
+  t.field("russian", &LocalizedText::russian);
+}
+
+void LocalizedText::OnEnable() {
+  eng::Text* label = text ? text.get() : GetComponent<eng::Text>();
+  bool ru = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
+  if (label) label->SetText(ru && !russian.empty() ? russian : english);
 }
 
 // --- UiMenuRouter ----------------------------------------------------------------------

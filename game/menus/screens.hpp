@@ -144,6 +144,18 @@ class OpenLifeTab : public eng::Behaviour {
   void Start() override;
 };
 
+// A label of the screens in the player's language (Russian or English),
+// set whenever it shows. `text` is the label on the same object when empty.
+class LocalizedText : public eng::Behaviour {
+  RB_COMPONENT(LocalizedText, eng::Behaviour)
+ public:
+  eng::Ref<eng::Text> text;
+  std::string english, russian;
+
+  static void Describe(eng::TypeInfo& t);
+  void OnEnable() override;
+};
+
 struct ScreenLink {
   std::string name;
   eng::Ref<BaseScreen> screen;

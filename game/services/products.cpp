@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/content/content.hpp"
 #include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/device.hpp"
@@ -19,7 +20,7 @@ std::map<std::string, std::shared_ptr<ProductData>>& Assets() {
   return a;
 }
 
-std::string ProductsDir() { return eng::ContentDir() + "/products"; }
+std::string ProductsDir() { return eng::content::Root() + "/products"; }
 
 }  // namespace
 
@@ -76,8 +77,8 @@ std::shared_ptr<ProductData> ProductData::FromJson(const std::string& name, cons
     if (!p->_avatar) err("picture", "no sprite named \"" + picture + "\"");
   }
   if (!IAPManagerBrindle::KnownProduct(p->ShopId())) err(j.contains("id") ? "id" : "title.en", "no store product \"" + p->ShopId() + "\"");
-  if (!IAPManagerBrindle::KnownProduct(p->PriceShopId()))
-    err(j.contains("priceKey") ? "priceKey" : "id", "no store product \"" + p->PriceShopId() + "\" to read a price from");
+  if (!p->_priceKey.empty() && !IAPManagerBrindle::KnownProduct(p->PriceShopId()))
+    err("priceKey", "no store product \"" + p->PriceShopId() + "\" to read a price from");
   return p;
 }
 
