@@ -334,6 +334,9 @@ void UiMenuRouter::Fill() {
   for (auto& p : _availableTicketProducts)
     if (p) tickets.push_back(p);
   _shopScreen->_tickets.CreateProducts(tickets);
+  // The applier tells a bought remove-adverts good soon after it starts,
+  // before these cards exist: it tells again now that they do.
+  if (_ticketsBuyApplier) _ticketsBuyApplier->ShowBought();
   if (_container) {
     std::vector<std::shared_ptr<IProduct>> characters;
     for (auto& p : ConvertToProducts(*_container))

@@ -53,7 +53,20 @@ std::vector<std::shared_ptr<IProduct>> ConvertToProducts(const LockersContainer&
 std::string FirstLetterUp(const std::string& s) {
   if (s.empty()) return s;
   std::string r = s;
-  r[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
+  auto b0 = static_cast<unsigned char>(r[0]);
+  if (b0 < 0x80) {
+    r[0] = static_cast<char>(std::toupper(b0));
+    return r;
+  }
+  // Russian titles: a Cyrillic small letter (two bytes in UTF-8) becomes its capital.
+  if (r.size() < 2) return r;
+  unsigned cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(r[1]) & 0x3Fu);
+  if ((b0 & 0xE0u) != 0xC0u) return r;
+  if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;       // а..я
+  else if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;  // ѐ..џ, ё among them
+  else return r;
+  r[0] = static_cast<char>(0xC0u | (cp >> 6));
+  r[1] = static_cast<char>(0x80u | (cp & 0x3Fu));
   return r;
 }
 

@@ -41,7 +41,7 @@ std::shared_ptr<IProduct> CreateProduct(const BaseItemLocker& locker);
 // One product per advert locker, then one per stars locker, in their order.
 std::vector<std::shared_ptr<IProduct>> ConvertToProducts(const LockersContainer& container);
 
-// "pro" -> "Pro"; the rest unchanged.
+// "pro" -> "Pro", "без рекламы" -> "Без рекламы"; the rest unchanged.
 std::string FirstLetterUp(const std::string& s);
 
 class ShopElement : public eng::Behaviour {

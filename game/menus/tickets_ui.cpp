@@ -91,6 +91,10 @@ void TicketsBuyApplier::Start() { StartCoroutine(ShowBoughtLater()); }
 
 eng::Routine TicketsBuyApplier::ShowBoughtLater() {
   co_await eng::WaitRealSeconds{0.1f};
+  ShowBought();
+}
+
+void TicketsBuyApplier::ShowBought() {
   if (Ad::Disabled() && _onlyRemoveAd) OnProductSuccessBuy.Invoke(CreateBoughtProduct(*_onlyRemoveAd));
 }
 

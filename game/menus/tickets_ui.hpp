@@ -51,6 +51,8 @@ class TicketsBuyApplier : public eng::Behaviour {
   void Start() override;
 
   void Apply(const std::shared_ptr<IProduct>& product);
+  // With adverts removed, shows the remove-adverts good as bought.
+  void ShowBought();
   // Applies a purchase; true when it was one of this applier's goods.
   bool Iaps(const std::string& id, const std::string& transaction = "");
   void IapsFromBinding(const std::string& id) { Iaps(id); }

@@ -143,6 +143,12 @@ TEST_F(Cards, TitlesPricesAndTheBoughtPanel) {
   EXPECT_TRUE(first->unlockedShown());
 }
 
+TEST(FirstLetterUp, RaisesTheFirstLetterOfEnglishAndRussianTitles) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"pro", "Pro"}, {"Pro", "Pro"}, {"", ""}, {"10", "10"}, {"без рекламы", "Без рекламы"}, {"ёж", "Ёж"}, {"Яд", "Яд"}};
+  for (auto& [in, out] : cases) EXPECT_EQ(FirstLetterUp(in), out) << in;
+}
+
 TEST_F(Cards, ASecondGoodWithTheSameTitleKeepsTheFirstCardAndAnEmptyTitleIsShownAndLogged) {
   int clicks = 0;
   std::shared_ptr<IProduct> clicked;

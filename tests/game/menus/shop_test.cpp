@@ -118,6 +118,15 @@ TEST_F(ShopWorld, RemovingAdvertsShowsItsCardAsBoughtAndASecondPurchaseAppliesNo
   EXPECT_TRUE(IAPManagerBrindle::PendingPurchases().empty());  // owned already counts as granted
 }
 
+TEST_F(ShopWorld, AfterARestartWithAdvertsRemovedTheirCardShowsAsBought) {
+  Ad::SetDisabled(1);
+  StartGame();
+  ShopElement* card = shop->_tickets.CardFor("remove ads");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->unlockedShown());
+  EXPECT_FALSE(shop->_tickets.CardFor("10")->unlockedShown());
+}
+
 TEST_F(ShopWorld, PricesComeBackWhenTheStoreIsLate) {
   StoreService::Instance().initSeconds = 5;  // the shop's cards are made before the store answers
   eng::ServiceOptions::Set("store", "succeed");
