@@ -87,6 +87,9 @@ void ShopElement::Describe(eng::TypeInfo& t) {
   t.field("_price", &ShopElement::_price);
   t.field("_unlockedPanel", &ShopElement::_unlockedPanel);
   t.field("OnBuyClicked", &ShopElement::OnBuyClicked);
+  t.method("SetTitle", &ShopElement::SetTitle);
+  t.method("SetPrice", &ShopElement::SetPrice);
+  t.method("SetUnlockedActive", &ShopElement::SetUnlockedActive);
 }
 
 void ShopElement::Awake() {

@@ -297,6 +297,8 @@ void IAPManagerBrindle::Describe(eng::TypeInfo& t) {
   t.method("BuyVolcano", &IAPManagerBrindle::BuyVolcano);
   t.method("BuyProductID", &IAPManagerBrindle::Buy);
   t.method("RestorePurchases", &IAPManagerBrindle::Restore);
+  t.method("PushPurchase", &IAPManagerBrindle::Push);
+  t.method("InitializePurchasing", &IAPManagerBrindle::Initialize);
 }
 
 void IAPManagerBrindle::Awake() {

@@ -125,6 +125,8 @@ class IAPManagerBrindle : public eng::Behaviour {
   // Bindable forms.
   void Buy(const std::string& productId) { BuyProductID(productId); }
   void Restore() { RestorePurchases(); }
+  void Push(const std::string& id) { PushPurchase(id); }
+  void Initialize() { InitializePurchasing(); }
 
   // The store's answers.
   static void OnInitialized();
