@@ -215,6 +215,26 @@ TEST_F(Parts, KeyPTogglesThePlayersOwnPauseAndKeyIHidesTheInterface) {
   EXPECT_TRUE(ui->activeSelf());
 }
 
+TEST_F(Parts, AScreenIsOpenExactlyWhileItsObjectIsActiveAndTheLifeTabIsTheOnlyPageShown) {
+  auto* screen = world.CreateObject("Screen")->AddComponent<BaseScreen>();
+  EXPECT_TRUE(screen->Opened());
+  screen->Close();
+  EXPECT_FALSE(screen->Opened());
+  screen->Open();
+  EXPECT_TRUE(screen->Opened());
+
+  auto* pages = world.CreateObject("Pages");
+  pages->SetActive(false);
+  std::vector<eng::Object*> page;
+  for (int i = 0; i < 3; ++i) page.push_back(world.CreateObject("Page" + std::to_string(i), &pages->transform()));
+  page[2]->SetActive(false);
+  pages->AddComponent<OpenLifeTab>()->lifeTab = page[2];
+  pages->SetActive(true);
+  world.Frame(0.02f);
+  EXPECT_EQ((std::vector<bool>{page[0]->activeSelf(), page[1]->activeSelf(), page[2]->activeSelf()}),
+            (std::vector<bool>{false, false, true}));
+}
+
 class Carousel : public ShopWorld {
  protected:
   void Make(int pages) {
