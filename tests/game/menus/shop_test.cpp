@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/services/ad.hpp"
+#include "game/ui/time_controls.hpp"
 #include "tests/game/menus/shop_fixture.hpp"
 
 namespace game::testing {
@@ -81,6 +82,26 @@ TEST_F(ShopWorld, ATapOnALockedShopOnlyItemOpensTheShopOnTheCharactersTab) {
   EXPECT_EQ(tabs->opened(), 1);
   EXPECT_TRUE(Pro()->islock);  // stars buy nothing here
   EXPECT_EQ(StarStorage::Instance().GetStar(), stars);
+}
+
+TEST_F(ShopWorld, TheRoulettesShopButtonClosesItAndOpensTheCharactersTab) {
+  StartGame();
+  auto* rouletteObject = world.CreateObject("Roulette");
+  rouletteObject->SetActive(false);
+  auto* roulette = rouletteObject->AddComponent<BaseScreen>();
+  rouletteObject->AddComponent<PauseWhileOpen>()->owner = "roulette";
+  router->_rouletteScreen = roulette;
+  roulette->Open();
+  world.FindFirst<TimeControls>()->SetPaused(true);
+  router->OpenShopFromRoulette();
+  Run(0.1);
+  EXPECT_FALSE(roulette->Opened());
+  EXPECT_TRUE(shop->Opened());
+  EXPECT_EQ(router->_tabsPanel->opened(), 1);
+  // Only the shop's own pause is left; closing it runs the game again.
+  EXPECT_EQ(world.timeClaims().Owners(), std::vector<std::string>{"shop"});
+  Click("ShopScreen/Panel/Close");
+  EXPECT_FALSE(world.timeClaims().paused());
 }
 
 TEST_F(ShopWorld, ATicketPackPaysItsTicketsAndTheNextRewardedAdvertTakesOne) {
