@@ -1,6 +1,7 @@
 #include "game/services/store.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/content/template.hpp"
@@ -8,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/atomic_file.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"
 #include "game/catalogue/events.hpp"
@@ -22,6 +24,8 @@ eng::VoidEvent IAPManagerBrindle::initialized;
 std::function<void(const char*)> IAPManagerBrindle::crashPointForTests;
 
 namespace {
+
+constexpr const char* kNextTransactionKey = "StoreNextTransaction";
 
 StoreService::Answer AnswerFromOptions() {
   using A = StoreService::Answer;
@@ -380,7 +384,13 @@ void IAPManagerBrindle::PushPurchase(const std::string& id) {
 void IAPManagerBrindle::ProcessPurchase(const std::string& productId) {
   // Written down before anything is granted: a crash from here on hands it over at the next start.
   Ledger l = ReadLedger();
-  Pending p{"p" + std::to_string(l.next++), productId};
+  // The count lives in the preferences too: a ledger lost or damaged must
+  // never hand out a number a granted purchase already had.
+  long long n = std::max<long long>(l.next, eng::PlayerPrefs::GetInt(kNextTransactionKey, 1));
+  l.next = n + 1;
+  eng::PlayerPrefs::SetInt(kNextTransactionKey, static_cast<int>(std::min<long long>(l.next, INT_MAX)));
+  eng::PlayerPrefs::Save();
+  Pending p{"p" + std::to_string(n), productId};
   l.pending.push_back(p);
   if (!WriteLedger(l)) eng::Log::Error("Store: the purchase of \"" + productId + "\" could not be written down");
   CrashPoint("bought");

@@ -123,12 +123,21 @@ TEST_F(Store, ACrashBetweenBoughtAndTheGrantGrantsExactlyOnceAtTheNextStart) {
   }
 }
 
-TEST_F(Store, ADamagedLedgerIsKeptAsideAndTheStoreStillStarts) {
+TEST_F(Store, ADamagedLedgerIsKeptAsideAndTheNextPurchaseStillPays) {
+  MakeApplier();
+  Init();
+  IAPManagerBrindle::ProcessPurchase("tickets_10");
+  ASSERT_EQ(Tickets::Value(), 10);
   WriteFile("purchases.json", "{\"pending\": [");
+
+  Restart();
+  MakeApplier();
   Init();
   EXPECT_TRUE(std::filesystem::exists(dir / "purchases.json.corrupt-1"));
+  // A fresh ledger must not number this purchase as the one already paid.
   IAPManagerBrindle::ProcessPurchase("tickets_10");
-  EXPECT_EQ(IAPManagerBrindle::PendingPurchases().size(), 1u);
+  EXPECT_EQ(Tickets::Value(), 20);
+  EXPECT_TRUE(IAPManagerBrindle::PendingPurchases().empty());
 }
 
 }  // namespace
