@@ -106,7 +106,8 @@ def menu():
   return {"name": "EventsMenu", "layer": "UI", "active": False, "components": [
     rt((0, 0), (1, 1)),
     {"type": "Image", "color": [0.05, 0.07, 0.12, 0.72]},
-    {"type": "EventsMenu", "screen": ".", "emptyText": "Panel/Empty", "cards": "Panel/Cards:Transform"}],
+    {"type": "EventsMenu", "screen": ".", "emptyText": "Panel/Empty", "cards": "Panel/Cards:Transform"},
+    {"type": "BaseScreen"}],
    "children": [{"name": "Panel", "layer": "UI", "components": [
      rt((0.5, 0.5), (0.5, 0.5), (0, -70), (1180, 560)),
      {"type": "Image", "sprite": "panel_events"}], "children": [

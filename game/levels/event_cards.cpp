@@ -84,7 +84,11 @@ void EventContentFull::Describe(eng::TypeInfo& t) {
 }
 
 void EventContentFull::OnEnable() {
-  purchaseSub_ = world().bus().Subscribe<ProductPurchased>([this](const ProductPurchased& p) { UnlockNow(p.id); });
+  purchaseSub_ = world().bus().Subscribe<ProductPurchased>([this](const ProductPurchased& p) {
+    if (p.id != unlockNowName) return;
+    p.granted = true;  // the store crosses the purchase out of its ledger
+    UnlockNow(p.id);
+  });
 }
 
 void EventContentFull::OnDisable() { purchaseSub_.Reset(); }
@@ -451,6 +455,8 @@ void EventsMenu::Describe(eng::TypeInfo& t) {
 
 void EventsMenu::Start() { Refresh(); }
 
+void EventsMenu::OnEnable() { Refresh(); }
+
 int EventsMenu::AvailableCards() const {
   int n = 0;
   if (auto* c = cards.get())
@@ -477,28 +483,5 @@ void EventsMenu::Toggle() {
 }
 
 RB_TYPE(EventsMenu)
-
-// --- LocalizedText ----------------------------------------------------------------------
-
-void LocalizedText::Describe(eng::TypeInfo& t) {
-  t.field("english", &LocalizedText::english);
-  t.field("russian", &LocalizedText::russian);
-}
-
-void LocalizedText::OnEnable() {
-  applied_ = false;
-  Update();
-}
-
-void LocalizedText::Update() {
-  // The player may switch the language in the settings while the label shows.
-  const bool ru = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
-  if (applied_ && ru == russianShown_) return;
-  applied_ = true;
-  russianShown_ = ru;
-  if (auto* t = GetComponent<eng::Text>()) t->text = TextLanguage::GetTranslate(english, russian);
-}
-
-RB_TYPE(LocalizedText)
 
 }  // namespace game

@@ -174,27 +174,14 @@ class EventsMenu : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void Start() override;
+  // The menu also opens as a screen of the router, which only switches it on.
+  void OnEnable() override;
   void Open();
   void Close();
   void Toggle();
   // Cards whose pack can be played in this build.
   int AvailableCards() const;
   void Refresh();
-};
-
-// A text label in the interface's language.
-class LocalizedText : public eng::Behaviour {
-  RB_COMPONENT(LocalizedText, eng::Behaviour)
- public:
-  std::string english;
-  std::string russian;
-  static void Describe(eng::TypeInfo& t);
-  void OnEnable() override;
-  void Update() override;
-
- private:
-  bool russianShown_ = false;
-  bool applied_ = false;
 };
 
 // Every level scene of the pack is in the build order.

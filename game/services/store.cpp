@@ -314,7 +314,16 @@ void IAPManagerBrindle::Awake() {
 }
 
 void IAPManagerBrindle::Start() {
-  if (instance == this && !IsInitialized()) InitializePurchasing();
+  if (instance != this) return;
+  packRequests_ = world().bus().Subscribe<PurchaseRequested>([](const PurchaseRequested& r) {
+    for (auto& pn : Packs())
+      if (r.purchase == pn.purchaseId) {
+        BuyProductID(pn.id);
+        return;
+      }
+    eng::Log::Warning("Store: no pack is sold as \"" + r.purchase + "\"");
+  });
+  if (!IsInitialized()) InitializePurchasing();
 }
 
 void IAPManagerBrindle::OnDestroy() {

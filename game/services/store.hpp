@@ -154,6 +154,8 @@ class IAPManagerBrindle : public eng::Behaviour {
  private:
   // Hands one written-down purchase to the listeners; crossed out when granted.
   static void Deliver(const Pending& p);
+  // A pack card asks for its pack by the name the store announces it with.
+  eng::Subscription packRequests_;
 };
 
 }  // namespace game
