@@ -309,8 +309,10 @@ std::string CheckObject(const Json& o, SaveContext& ctx) {
       return "unknown component type \"" + typeName + "\"";
     if (!c.contains("enabled") || !c["enabled"].is_boolean()) return typeName + " has no enabled flag";
     if (!c.contains("fields") || !c["fields"].is_object()) return typeName + " has no settings";
-    if (c.contains("velocity") && !ReadVec(c["velocity"], 2, v)) return typeName + ": velocity is not two numbers";
-    if (c.contains("angularVelocity") && !Finite(c["angularVelocity"])) return typeName + ": angularVelocity";
+    if (c.contains("velocity") && !ReadVec(c["velocity"], 2, v, eng::bounds::kMaxCoordinate))
+      return typeName + ": velocity is not two numbers within ±" + Number(eng::bounds::kMaxCoordinate);
+    if (c.contains("angularVelocity") && !Within(c["angularVelocity"], eng::bounds::kMaxCoordinate))
+      return typeName + ": angularVelocity";
     if (c.contains("awake") && !c["awake"].is_boolean()) return typeName + ": awake is not true or false";
     if (c.contains("rest")) {
       const Json& r = c["rest"];

@@ -139,8 +139,10 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   int pngW = 0, pngH = 0;
   const bool pngOk = png && Sprite::PngPixelSize(s.svg, pngW, pngH) && pngW <= Sprite::kMaxPngSide &&
                      pngH <= Sprite::kMaxPngSide;
-  if (png && !pngOk) SDL_SetError("a PNG of %dx%d pixels, past %d on a side", pngW, pngH, Sprite::kMaxPngSide);
-  if (SDL_Surface* surf = !rw || (png && !pngOk) ? nullptr : png ? IMG_Load_RW(rw, 0) : IMG_LoadSizedSVG_RW(rw, pw, ph)) {
+  if (png && !pngOk) {
+    Log::Warning("sprite \"" + s.name + "\" is not drawn: a PNG of " + std::to_string(pngW) + "x" + std::to_string(pngH) +
+                 " pixels or no PNG header, past " + std::to_string(Sprite::kMaxPngSide) + " a side");
+  } else if (SDL_Surface* surf = !rw ? nullptr : png ? IMG_Load_RW(rw, 0) : IMG_LoadSizedSVG_RW(rw, pw, ph)) {
     if (silhouette) {
       if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
         SDL_FreeSurface(surf);

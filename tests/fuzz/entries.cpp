@@ -33,6 +33,8 @@
 #include "game/services/ad.hpp"
 #include "platform/backend.hpp"
 
+#include <SDL.h>
+
 namespace fs = std::filesystem;
 
 namespace fuzz {
@@ -354,6 +356,10 @@ Outcome RemoteConfigDoc(std::string_view bytes) {
 }
 
 Outcome ImageDoc(std::string_view bytes) {
+  // SDL keeps its error text per thread until SDL_Quit; without it the leak
+  // check at exit counts that text as lost.
+  static const bool quitAtExit = (std::atexit([] { SDL_Quit(); }), true);
+  (void)quitAtExit;
   Outcome o;
   std::string text(bytes);
   std::shared_ptr<eng::Sprite> sprite;
