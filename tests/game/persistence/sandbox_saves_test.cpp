@@ -296,8 +296,8 @@ TEST_F(SandboxSavesTest, TheBinRightAfterALoadLeavesNoImpulseOfAGoneCollider) {
   world.Step(60);
   ASSERT_FALSE(eng::PhysicsSystem::Of(world).TouchingContactImpulses().empty());
   ASSERT_TRUE(SandboxSaves::Save(world, "Resting"));
-  world.time.timeScale = 0;
   ASSERT_TRUE(SandboxSaves::Load(world, "Resting"));
+  world.time.timeScale = 0;  // paused after the load (the load sets the saved time scale)
   world.Step(2);
   world.FindFirst<DeleteEverything>()->Delete();
   world.Step(2);
