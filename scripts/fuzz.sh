@@ -46,6 +46,9 @@ trap 'rm -rf "$SCRATCH"' EXIT
 export RAGBOX_FUZZ_SCRATCH="$SCRATCH" RAGBOX_CONTENT_DIR="$ROOT/content"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks are the regression test's (below): the check at a fuzzer's exit would
+# count whatever libraries keep for the process (SDL's rasters among them).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 failed=()
 for t in "${TARGETS[@]}"; do
