@@ -7,7 +7,8 @@
 #
 #   scripts/fuzz.sh [--seconds S] [--jobs N] [target ...]
 #
-# Targets: save_store prefs template scene input_script (all by default).
+# Targets: save_store prefs template scene input_script mod sandbox_save
+# remote_config image physics_numbers (all by default).
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_WORK_DIR (default
 # $FUZZ_BUILD_DIR/work: the growing corpora and crash inputs), FUZZ_BUILD_TYPE
 # (default RelWithDebInfo; Debug compiles faster but fuzzes far slower).
@@ -22,12 +23,13 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --seconds) SECONDS_EACH="$2"; shift 2 ;;
     --jobs) JOBS="$2"; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) TARGETS+=("$1"); shift ;;
   esac
 done
-[[ ${#TARGETS[@]} -gt 0 ]] || TARGETS=(save_store prefs template scene input_script)
+[[ ${#TARGETS[@]} -gt 0 ]] || TARGETS=(save_store prefs template scene input_script mod sandbox_save remote_config image
+                                         physics_numbers)
 
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 WORK="${FUZZ_WORK_DIR:-$BUILD/work}"
@@ -44,6 +46,9 @@ trap 'rm -rf "$SCRATCH"' EXIT
 export RAGBOX_FUZZ_SCRATCH="$SCRATCH" RAGBOX_CONTENT_DIR="$ROOT/content"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks are the regression test's (below): the check at a fuzzer's exit would
+# count whatever libraries keep for the process (SDL's rasters among them).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 failed=()
 for t in "${TARGETS[@]}"; do

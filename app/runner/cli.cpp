@@ -95,11 +95,11 @@ bool ParseWhole(const std::string& s, Int lo, Int hi, Int& out) {
   return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
 }
 
+// Decimal only: strtod would also take "0x10" (16), "inf" and "nan".
 bool ParseFloat(const std::string& s, double& out) {
   if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 // One rule per option, and every broken rule reads the same way:

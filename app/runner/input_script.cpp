@@ -8,6 +8,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/bounded_read.hpp"
+#include "engine/core/bounds.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -45,10 +46,12 @@ bool NeedsPoint(ScriptEventType t) {
   }
 }
 
+// Within the world's bounds (screen points too: a pointer far off the window
+// still maps into the world), so no point becomes inf or NaN on the way.
 bool ReadVec2(const Json& j, Vec2& out) {
   if (!j.is_array() || j.size() != 2) return false;
   for (auto& e : j)
-    if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+    if (!e.is_number() || !(std::fabs(e.get<double>()) <= bounds::kMaxCoordinate)) return false;
   out = {j[0].get<float>(), j[1].get<float>()};
   return true;
 }
@@ -283,12 +286,12 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
     }
     if (e.contains("screen")) {
       Vec2 p;
-      if (!ReadVec2(e["screen"], p)) return bad("screen", "expected [x, y] in pixels");
+      if (!ReadVec2(e["screen"], p)) return bad("screen", "expected [x, y] in pixels, each within ±1e+06");
       ev.screen = p;
     }
     if (e.contains("world")) {
       Vec2 p;
-      if (!ReadVec2(e["world"], p)) return bad("world", "expected [x, y] in world units");
+      if (!ReadVec2(e["world"], p)) return bad("world", "expected [x, y] in world units, each within ±1e+06");
       ev.world = p;
     }
     if (ev.screen && ev.world) return bad("world", "give either \"screen\" or \"world\", not both");

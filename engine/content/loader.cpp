@@ -1,8 +1,11 @@
 #include "engine/content/loader.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "engine/core/bounded_read.hpp"
+#include "engine/core/bounds.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::content_detail {
@@ -135,6 +138,31 @@ void Builder::ResolveFrom(size_t first) {
   }
 }
 
+// Colliders are the physics' own kind, known here by name only: content
+// does not depend on the physics.
+static bool IsCollider(const TypeInfo& type) {
+  const TypeInfo* collider = TypeRegistry::Find("Collider2D");
+  return collider && type.IsA(*collider);
+}
+
+// Once past a bound the build stops making anything and says so once: the
+// rest of the file would only repeat the error, object by object.
+bool Builder::WithinBuildBounds() {
+  if (pastBounds_) return false;
+  std::string why;
+  if (objectsMade_ > bounds::kMaxObjectsPerBuild)
+    why = "makes more than " + std::to_string(bounds::kMaxObjectsPerBuild) + " objects (nested templates counted)";
+  else if (collidersMade_ > bounds::kMaxCollidersPerScene)
+    why = "makes more than " + std::to_string(bounds::kMaxCollidersPerScene) + " colliders";
+  else if (!templateStack_.empty() && collidersMade_ - itemCollidersFrom_ > bounds::kMaxCollidersPerItem)
+    why = "template \"" + templateStack_.front() + "\" makes more than " +
+          std::to_string(bounds::kMaxCollidersPerItem) + " colliders";
+  if (why.empty()) return true;
+  Error(why);
+  pastBounds_ = true;
+  return false;
+}
+
 Object* Builder::BuildTemplate(const Template& t, Transform* parent) {
   if (std::find(templateStack_.begin(), templateStack_.end(), t.name) != templateStack_.end()) {
     auto chain = templateStack_;
@@ -142,6 +170,13 @@ Object* Builder::BuildTemplate(const Template& t, Transform* parent) {
     Error("template cycle: " + Join(chain, " -> "));
     return nullptr;
   }
+  if (templateStack_.size() >= static_cast<size_t>(bounds::kMaxTemplateDepth)) {
+    Error("templates instanced more than " + std::to_string(bounds::kMaxTemplateDepth) + " deep: " +
+          templateStack_.front() + " -> ... -> " + templateStack_.back() + " -> " + t.name);
+    return nullptr;
+  }
+  if (!WithinBuildBounds()) return nullptr;
+  if (templateStack_.empty()) itemCollidersFrom_ = collidersMade_;
   std::string savedFile = file;
   auto savedPath = std::move(path);
   auto savedScope = scope_;
@@ -200,6 +235,8 @@ Object* Builder::BuildObject(const Json& j, Transform* parent) {
 Object* Builder::BuildPlain(const Json& j, Transform* parent) {
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!kObjectKeys.count(it.key())) Error("unknown key \"" + it.key() + "\"");
+  ++objectsMade_;
+  if (!WithinBuildBounds()) return nullptr;
   Object* o = world_.CreateObject("Object", parent);
   ApplyCommon(o, j);
   if (j.contains("components")) {
@@ -361,11 +398,19 @@ void Builder::ApplyCommon(Object* o, const Json& j) {
     else Error("expected true or false");
   });
   Transform& t = o->transform();
+  // The pose within the same bounds as every other size the physics gets.
+  auto within = [&](const Vec3& v, float max) {
+    if (std::fabs(v.x) <= max && std::fabs(v.y) <= max && std::fabs(v.z) <= max) return true;
+    std::ostringstream bound;
+    bound << max;
+    Error("past the bound of ±" + bound.str());
+    return false;
+  };
   at("position", [&](const Json& v) {
     Vec3 p = t.localPosition();
     size_t n = errors.size();
     FieldTraits<Vec3>::Load(p, v, *this);
-    if (errors.size() == n) t.SetLocalPosition(p);
+    if (errors.size() == n && within(p, bounds::kMaxCoordinate)) t.SetLocalPosition(p);
   });
   at("rotation", [&](const Json& v) {
     float r = t.localRotation();
@@ -377,7 +422,7 @@ void Builder::ApplyCommon(Object* o, const Json& j) {
     Vec3 s = t.localScale();
     size_t n = errors.size();
     FieldTraits<Vec3>::Load(s, v, *this);
-    if (errors.size() != n) return;
+    if (errors.size() != n || !within(s, bounds::kMaxScale)) return;
     if (v.size() == 2) s.z = 1;  // a 2D scale leaves depth alone
     t.SetLocalScale(s);
   });
@@ -405,6 +450,8 @@ void Builder::BuildComponent(Object* o, const Json& j) {
     Error("the Transform is set by the object's position, rotation, scale and yaw180");
   } else if (!type->create) {
     Error(typeName + " is abstract and cannot be created from data");
+  } else if (IsCollider(*type) && (++collidersMade_, !WithinBuildBounds())) {
+    // past a bound: said once by WithinBuildBounds
   } else if (Component* c = o->AddComponent(*type)) {
     if (j.contains("enabled")) {
       Json fields = j;

@@ -67,6 +67,11 @@ class Builder : public LoadContext {
   std::shared_ptr<const AssetScope> assets_;  // of the template being read
   std::vector<std::string> templateStack_;
   std::vector<Pending> pending_;
+  // What this build has made so far, against the bounds of one build: ten
+  // templates instancing each other ten times each would be a billion objects.
+  size_t objectsMade_ = 0, collidersMade_ = 0, itemCollidersFrom_ = 0;
+  bool pastBounds_ = false;
+  bool WithinBuildBounds();
 };
 
 // Template lookup with the file's own problems handed back.

@@ -122,4 +122,19 @@ ReadResult ReadJsonFileBounded(const std::string& path, Json& out, std::string& 
   return ParseJsonBounded(text, path, out, error, limits) ? ReadResult::Ok : ReadResult::Failed;
 }
 
+bool PathWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
+  auto r = root.begin(), q = path.begin();
+  for (; r != root.end(); ++r, ++q)
+    if (q == path.end() || *q != *r) return false;
+  return true;
+}
+
+bool ResolvesWithin(const std::string& path, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  return !ec && PathWithin(real, root);
+}
+
 }  // namespace eng

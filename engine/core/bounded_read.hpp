@@ -11,6 +11,7 @@
 //   std::string error;
 //   if (!eng::ReadJsonFileBounded(path, j, error)) Log::Error(error);  // "<path>: nested deeper than 64 levels"
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,14 @@ bool ParseJsonBounded(std::string_view text, const std::string& name, Json& out,
 
 // ReadFileBounded then ParseJsonBounded.
 ReadResult ReadJsonFileBounded(const std::string& path, Json& out, std::string& error, const ReadLimits& limits = {});
+
+// Whether `path` is `root` or below it, compared by whole path elements
+// (both already canonical: "/a/bc" is not below "/a/b").
+bool PathWithin(const std::filesystem::path& path, const std::filesystem::path& root);
+// Whether the file `path` names, links followed, lies within `folder`, links
+// followed too: how the player's folders (mods, saves) keep out anything a
+// link would bring in from elsewhere on the machine.
+bool ResolvesWithin(const std::string& path, const std::string& folder);
 
 // "16 MiB", "512 KiB", "100 bytes": bounds in errors read as people say them.
 std::string ByteSize(size_t bytes);

@@ -1,6 +1,8 @@
 #include "engine/core/reflect.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "engine/core/object.hpp"
 
@@ -59,6 +61,29 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
 }
 const std::vector<const TypeInfo*>& TypeRegistry::All() { return Types(); }
 
+namespace {
+// The first number of `j` (nested lists and records too) past ±max, if any.
+const Json* NumberPast(const Json& j, double max) {
+  if (j.is_number()) return std::fabs(j.get<double>()) > max ? &j : nullptr;
+  if (j.is_array() || j.is_object())
+    for (auto& e : j)
+      if (const Json* past = NumberPast(e, max)) return past;
+  return nullptr;
+}
+}  // namespace
+
+std::string PastBounds(const FieldInfo& f, const Json& j) {
+  if (f.maxCount && j.is_array() && j.size() > f.maxCount)
+    return std::to_string(j.size()) + " entries, at most " + std::to_string(f.maxCount);
+  if (f.maxMagnitude > 0)
+    if (const Json* past = NumberPast(j, f.maxMagnitude)) {
+      std::ostringstream max;
+      max << f.maxMagnitude;
+      return past->dump() + " is past the bound of ±" + max.str();
+    }
+  return {};
+}
+
 void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx, bool allowUnknown) {
   if (!j.is_object()) {
     ctx.Error("expected an object of fields");
@@ -71,6 +96,8 @@ void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
     ctx.PushPath("." + key);
     if (!f) {
       if (!allowUnknown) ctx.Error("unknown field \"" + key + "\" for " + (type.name.empty() ? "record" : type.name));
+    } else if (std::string why = PastBounds(*f, it.value()); !why.empty()) {
+      ctx.Error(why);
     } else {
       f->load(self, it.value(), ctx);
     }

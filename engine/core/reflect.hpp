@@ -116,6 +116,10 @@ struct FieldInfo {
   // Set for float fields: animation tracks write them every frame without
   // going through a JSON value.
   std::function<void(void* self, float v)> setFloat;
+  // Bounds for what data may set (see bounds.hpp): every number in the value
+  // within ±maxMagnitude, a list of at most maxCount entries; 0 is no bound.
+  double maxMagnitude = 0;
+  size_t maxCount = 0;
 };
 
 struct MethodInfo {
@@ -145,6 +149,13 @@ struct TypeInfo {
     };
     if constexpr (std::is_same_v<F, float>) fi.setFloat = [member](void* self, float v) { static_cast<C*>(self)->*member = v; };
     fields.push_back(std::move(fi));
+    return *this;
+  }
+
+  // Bounds the field declared last: `t.field("size", &Box::size).bounded(bounds::kMaxSize)`.
+  TypeInfo& bounded(double maxMagnitude, size_t maxCount = 0) {
+    fields.back().maxMagnitude = maxMagnitude;
+    fields.back().maxCount = maxCount;
     return *this;
   }
 
@@ -188,6 +199,9 @@ const TypeInfo& RecordType() {
 }
 
 // Loads every declared field present in `j` into `self`; unknown keys are errors.
+// Why `j` is past the field's bounds (empty when within them); LoadFields
+// refuses such a value with this as the error and leaves the field as it was.
+std::string PastBounds(const FieldInfo& f, const Json& j);
 void LoadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx, bool allowUnknown = false);
 Json DumpFields(const TypeInfo& type, const void* self);
 void CopyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map);

@@ -1,6 +1,10 @@
 #pragma once
 // How each kind of setting is read from JSON, written back and copied.
 // Included by reflect.hpp; add a specialisation here for a new kind.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,14 +14,34 @@ namespace eng {
 
 namespace detail {
 inline bool NumberOk(const Json& j) { return j.is_number(); }
+// Finite as a float, not only as the double JSON reads: 1e39 would become inf.
+inline bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(); }
+// A whole number within int's range, written as 3 or 3.0.
+inline bool WholeInt(const Json& j, int& out) {
+  double d;
+  if (j.is_number_integer()) {
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                               : j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                     j.get<int64_t>() > std::numeric_limits<int>::max())
+      return false;
+    out = static_cast<int>(j.get<int64_t>());
+    return true;
+  }
+  if (!j.is_number_float()) return false;
+  d = j.get<double>();
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::floor(d)) return false;
+  out = static_cast<int>(d);
+  return true;
+}
 }  // namespace detail
 
 template <>
 struct FieldTraits<bool> {
   static const char* Name() { return "bool"; }
   static void Load(bool& v, const Json& j, LoadContext& ctx) {
+    int n = -1;
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) v = j.get<int>() == 1;
+    else if (j.is_number_integer() && detail::WholeInt(j, n) && (n == 0 || n == 1)) v = n == 1;
     else ctx.Error("expected true or false");
   }
   static Json Dump(const bool& v) { return v; }
@@ -28,9 +52,7 @@ template <>
 struct FieldTraits<int> {
   static const char* Name() { return "int"; }
   static void Load(int& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) v = j.get<int>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) v = static_cast<int>(j.get<double>());
-    else ctx.Error("expected a whole number");
+    if (!detail::WholeInt(j, v)) ctx.Error("expected a whole number within ±2147483647");
   }
   static Json Dump(const int& v) { return v; }
   static void Copy(int& d, const int& s, const CloneMap&) { d = s; }
@@ -42,7 +64,7 @@ struct FieldTraits<float> {
   static void Load(float& v, const Json& j, LoadContext& ctx) {
     if (j.is_number()) {
       double d = j.get<double>();
-      if (std::isfinite(d)) { v = static_cast<float>(d); return; }
+      if (detail::FitsFloat(d)) { v = static_cast<float>(d); return; }
     }
     ctx.Error("expected a finite number");
   }
@@ -68,7 +90,7 @@ inline bool FloatArray(const Json& j, size_t minN, size_t maxN, float* out, Load
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+    if (!j[i].is_number() || !FitsFloat(j[i].get<double>())) {
       ctx.Error("element " + std::to_string(i) + " is not a finite number");
       return false;
     }
@@ -221,6 +243,21 @@ struct FieldTraits<Ref<T>> {
   }
 };
 
+// An asset is named by its place inside the game's content (or a mod's, as
+// "mod:<mod>/<name>"): never a path from the root, a step up, a backslash or a
+// NUL, which would reach files anywhere on the machine.
+inline bool IsContainedAssetName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return false;
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Named assets (sprites, sounds, templates): T provides
 // `static std::shared_ptr<T> Find(const std::string& name)` and a `name` member.
 template <class T>
@@ -231,6 +268,11 @@ struct FieldTraits<std::shared_ptr<T>> {
     if (!j.is_string()) { ctx.Error("expected an asset name or null"); return; }
     std::string name = j.get<std::string>();
     if (!ctx.MapAssetName(T::AssetKind(), name)) return;
+    if (!IsContainedAssetName(name)) {
+      ctx.Error(std::string("the ") + T::AssetKind() + " name \"" + j.get<std::string>() +
+                "\" leads out of the game's content; an asset is named by its place inside it");
+      return;
+    }
     auto found = T::Find(name);
     if (!found) { ctx.Error(std::string("no ") + T::AssetKind() + " named \"" + j.get<std::string>() + "\""); return; }
     v = std::move(found);

@@ -1,5 +1,7 @@
 #include "engine/physics/collider2d.hpp"
 
+#include "engine/core/bounds.hpp"
+
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -54,10 +56,10 @@ bool CheckMap(const Collider2D& c, const Affine& toBody) {
 
 void Collider2D::Describe(TypeInfo& t) {
   t.field("isTrigger", &Collider2D::isTrigger);
-  t.field("offset", &Collider2D::offset);
+  t.field("offset", &Collider2D::offset).bounded(bounds::kMaxSize);
   t.field("friction", &Collider2D::friction);
   t.field("bounciness", &Collider2D::bounciness);
-  t.field("density", &Collider2D::density);
+  t.field("density", &Collider2D::density).bounded(bounds::kMaxDensity);
 }
 
 Collider2D::Collider2D() = default;
@@ -142,8 +144,8 @@ bool Collider2D::IsTouchingLayers(LayerMask mask) const {
 // ---------------------------------------------------------- BoxCollider2D
 
 void BoxCollider2D::Describe(TypeInfo& t) {
-  t.field("size", &BoxCollider2D::size);
-  t.field("edgeRadius", &BoxCollider2D::edgeRadius);
+  t.field("size", &BoxCollider2D::size).bounded(bounds::kMaxSize);
+  t.field("edgeRadius", &BoxCollider2D::edgeRadius).bounded(bounds::kMaxSize);
   t.field("usedByComposite", &BoxCollider2D::usedByComposite);
 }
 
@@ -169,7 +171,7 @@ bool BoxCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPiece>
 
 // -------------------------------------------------------- CircleCollider2D
 
-void CircleCollider2D::Describe(TypeInfo& t) { t.field("radius", &CircleCollider2D::radius); }
+void CircleCollider2D::Describe(TypeInfo& t) { t.field("radius", &CircleCollider2D::radius).bounded(bounds::kMaxSize); }
 
 void CircleCollider2D::ShapeKey(std::vector<float>& k) const { k.insert(k.end(), {2, offset.x, offset.y, radius}); }
 
@@ -191,7 +193,7 @@ bool CircleCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPie
 // ------------------------------------------------------- CapsuleCollider2D
 
 void CapsuleCollider2D::Describe(TypeInfo& t) {
-  t.field("size", &CapsuleCollider2D::size);
+  t.field("size", &CapsuleCollider2D::size).bounded(bounds::kMaxSize);
   t.field("direction", &CapsuleCollider2D::direction);
 }
 
@@ -239,7 +241,7 @@ bool CapsuleCollider2D::BuildPieces(const Affine& toBody, std::vector<ColliderPi
 // ------------------------------------------------------- PolygonCollider2D
 
 void PolygonCollider2D::Describe(TypeInfo& t) {
-  t.field("points", &PolygonCollider2D::points);
+  t.field("points", &PolygonCollider2D::points).bounded(bounds::kMaxSize, bounds::kMaxPolygonPoints);
   t.field("usedByComposite", &PolygonCollider2D::usedByComposite);
 }
 

@@ -199,6 +199,12 @@ void PhysicsSystem::AddCollider(Collider2D* c) {
 
 void PhysicsSystem::RemoveCollider(Collider2D* c) {
   Changed();
+  // Impulses handed on by a load may still name it: a seed outlives the
+  // collider only as a seed of nothing.
+  for (ContactImpulses& seed : seeds_) {
+    if (seed.a == c) seed.a = nullptr;
+    if (seed.b == c) seed.b = nullptr;
+  }
   if (c->registered_) {
     c->registered_ = false;
     std::erase(colliders_, c);

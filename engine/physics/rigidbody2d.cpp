@@ -1,5 +1,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 
+#include "engine/core/bounds.hpp"
+
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -23,7 +25,7 @@ void Bad(const Rigidbody2D& rb, const char* what) {
 
 void Rigidbody2D::Describe(TypeInfo& t) {
   t.field("bodyType", &Rigidbody2D::bodyType);
-  t.field("mass", &Rigidbody2D::mass);
+  t.field("mass", &Rigidbody2D::mass).bounded(bounds::kMaxMass);
   t.field("useAutoMass", &Rigidbody2D::useAutoMass);
   t.field("gravityScale", &Rigidbody2D::gravityScale);
   t.field("drag", &Rigidbody2D::drag);

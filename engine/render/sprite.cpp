@@ -1,5 +1,8 @@
 #include "engine/render/sprite.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -64,7 +67,79 @@ std::vector<float> Numbers(const std::string& s) {
 
 }  // namespace
 
+namespace {
+// The numbers of `text` from `from` on, each passed to `take`; stops at `stop`.
+template <class F>
+void ScanNumbers(const std::string& text, size_t from, size_t stop, F take) {
+  const char* p = text.c_str() + from;
+  const char* end = text.c_str() + std::min(stop, text.size());
+  while (p < end) {
+    if ((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+') {
+      char* next = nullptr;
+      double d = std::strtod(p, &next);
+      if (next > p) {
+        if (next > end) next = const_cast<char*>(end);
+        if (std::isfinite(d)) take(d);
+        p = next;
+        continue;
+      }
+    }
+    ++p;
+  }
+}
+}  // namespace
+
+std::string Sprite::RasterWorkProblem(const std::string& svgText) {
+  // The shortest dash pattern, from attributes and style properties alike.
+  double shortest = 0;
+  for (size_t at = svgText.find("stroke-dasharray"); at != std::string::npos;
+       at = svgText.find("stroke-dasharray", at + 16)) {
+    size_t from = at + 16;
+    while (from < svgText.size() && (svgText[from] == '=' || svgText[from] == ':' || svgText[from] == ' ' ||
+                                     svgText[from] == '"' || svgText[from] == '\''))
+      ++from;
+    size_t stop = svgText.find_first_of("\"';>", from);
+    double period = 0;
+    int count = 0;
+    ScanNumbers(svgText, from, stop == std::string::npos ? svgText.size() : stop, [&](double d) {
+      period += std::fabs(d);
+      ++count;
+    });
+    if (count % 2) period *= 2;  // an odd list is repeated to make it even
+    if (count > 0 && period > 0 && (shortest == 0 || period < shortest)) shortest = period;
+  }
+  if (shortest == 0) return {};
+  // Every number of the drawing summed is at least as long as its paths.
+  double length = 0;
+  ScanNumbers(svgText, 0, svgText.size(), [&](double d) { length += std::fabs(d); });
+  if (length / shortest <= kMaxSvgDashes) return {};
+  std::ostringstream why;
+  why << "a stroke-dasharray of " << shortest << " along a drawing " << length << " long asks for about "
+      << length / shortest << " dashes (at most " << kMaxSvgDashes << ")";
+  return why.str();
+}
+
+bool Sprite::PngPixelSize(const std::string& bytes, int& width, int& height) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return false;
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 std::shared_ptr<Sprite> Sprite::FromSvg(const std::string& name, const std::string& svgText, std::string* error) {
+  if (std::string why = RasterWorkProblem(svgText); !why.empty()) {
+    if (error) *error = why;
+    return nullptr;
+  }
   auto s = std::make_shared<Sprite>();
   s->name = name;
   s->svg = svgText;
@@ -121,6 +196,7 @@ std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
   if (auto it = Cache().find(name); it != Cache().end()) return it->second;
   std::shared_ptr<Sprite> s;
   std::string err;
+  if (!IsContainedAssetName(name)) return nullptr;
   switch (LoadLocked(name, ContentDir() + "/sprites/" + name + ".svg", s, err)) {
     case Loaded::Missing: return nullptr;  // callers report a missing name in their own words
     case Loaded::Failed: Log::Error(err); return nullptr;

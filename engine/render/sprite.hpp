@@ -39,6 +39,17 @@ struct Sprite {
   static constexpr size_t kMaxSvgBytes = 1u << 20;
   // A sprite from SVG text, for code-made shapes and tests; not cached under its name.
   static std::shared_ptr<Sprite> FromSvg(const std::string& name, const std::string& svgText, std::string* error = nullptr);
+  // Dashes one SVG may ask the rasteriser for (its drawing's length over its
+  // shortest dash pattern): a 10^8-long path dashed every 0.001 never ends.
+  static constexpr double kMaxSvgDashes = 1e6;
+  // Why rasterising `svgText` would take unbounded work; empty when it would not.
+  // FromSvg refuses such text with this as the error.
+  static std::string RasterWorkProblem(const std::string& svgText);
+  // A PNG's width and height from its header, without decoding it; false when
+  // the bytes are no PNG. A tiny file may claim 30000×30000 pixels (gigabytes).
+  static bool PngPixelSize(const std::string& bytes, int& width, int& height);
+  // The largest side of a PNG the game decodes.
+  static constexpr int kMaxPngSide = 4096;
   static const char* AssetKind() { return "sprite"; }
   // Forgets cached sprites (tests that change RAGBOX_CONTENT_DIR).
   static void ClearCache();

@@ -1,7 +1,12 @@
 #include "engine/services/atomic_file.hpp"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -9,12 +14,61 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#else
+#include <process.h>
 #endif
 
 namespace eng {
 namespace fs = std::filesystem;
 
+namespace {
+long ProcessId() {
+#ifndef _WIN32
+  return static_cast<long>(::getpid());
+#else
+  return static_cast<long>(::_getpid());
+#endif
+}
+}  // namespace
+
 std::string TemporaryPathFor(const std::string& path) { return path + ".tmp"; }
+
+namespace {
+// A temporary of its own for each write: "<file>.tmp-<process>-<count>-<random>".
+// A fixed name could be taken beforehand by anyone who may write to the
+// folder (a link to another file), and two writers of one file would share it.
+std::string UniqueTemporaryFor(const std::string& path) {
+  static std::atomic<uint64_t> count{0};
+  static const uint64_t salt = [] {
+    std::random_device rd;
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  }();
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "-%ld-%llu-%08llx", static_cast<long>(ProcessId()),
+                static_cast<unsigned long long>(count.fetch_add(1)),
+                static_cast<unsigned long long>(salt & 0xffffffffu));
+  return TemporaryPathFor(path) + tail;
+}
+
+// Whether a file name is one of the temporaries above (or the fixed name
+// older versions used), so a crash's leftovers can be told from the player's files.
+bool IsTemporaryName(const std::string& name) {
+  auto endsWith = [&](const char* tail) {
+    size_t n = std::strlen(tail);
+    return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+  };
+  if (endsWith(".json.tmp") || endsWith(".png.tmp")) return true;
+  size_t at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return false;
+  int dashes = 0;
+  for (size_t i = at + 4; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '-') ++dashes;
+    else if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return dashes == 3;
+}
+}  // namespace
 
 #ifndef _WIN32
 namespace {
@@ -47,8 +101,15 @@ void SyncFolder(const std::string& path) {
 }  // namespace
 
 static bool WriteThroughTemporary(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
-  const std::string tmp = TemporaryPathFor(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Made new and never through a link: O_EXCL refuses any name that exists,
+  // a link included, and O_NOFOLLOW says so once more.
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = UniqueTemporaryFor(path);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     error = Errno("cannot create its temporary file");
     return false;
@@ -89,8 +150,13 @@ static bool WriteThroughTemporary(const std::string& path, const std::string& te
 }
 #else
 static bool WriteThroughTemporary(const std::string& path, const std::string& text, std::string& error, WriteFault fault) {
-  const std::string tmp = TemporaryPathFor(path);
+  const std::string tmp = UniqueTemporaryFor(path);
   {
+    std::error_code exists;
+    if (fs::exists(fs::symlink_status(tmp, exists))) {
+      error = "cannot create its temporary file: it exists";
+      return false;
+    }
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {
       error = "cannot create its temporary file";
@@ -126,6 +192,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
   if (WriteThroughTemporary(path, text, error, fault)) return true;
   error = path + ": " + error;
   return false;
+}
+
+size_t RemoveStaleTemporaries(const std::string& folder) {
+  size_t removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (!IsTemporaryName(it->path().filename().string())) continue;
+    // A link is removed as the link; a folder of that name is someone's own.
+    std::error_code statError;
+    fs::file_status st = fs::symlink_status(it->path(), statError);
+    if (statError || !(fs::is_regular_file(st) || fs::is_symlink(st))) continue;
+    if (fs::remove(it->path(), statError)) ++removed;
+  }
+  return removed;
 }
 
 std::string KeepAside(const std::string& path) {

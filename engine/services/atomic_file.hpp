@@ -4,6 +4,7 @@
 // and only then renamed over the target. A crash or a full disk at any point
 // leaves either the old file or the new one, never a mix or an empty file.
 // The save store and the preferences both write through here.
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -27,7 +28,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 // damaged file goes there before anything can overwrite it.
 std::string KeepAside(const std::string& path);
 
-// The temporary file a write of `path` goes through.
+// What the temporary files of writes of `path` are named from: each write
+// makes a new one, "<this>-<process>-<count>-<random>", created exclusively
+// and never through a link, so a name planted beforehand cannot redirect it.
 std::string TemporaryPathFor(const std::string& path);
+
+// Removes what interrupted writes left in `folder` (files and links named as
+// the temporaries above, not what they lead to); returns how many. For the
+// start of a run, before anything writes there.
+size_t RemoveStaleTemporaries(const std::string& folder);
 
 }  // namespace eng

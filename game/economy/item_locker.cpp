@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -215,7 +216,10 @@ void ItemLocker::ShowPrice() {
 
 void ItemLocker::ConfigInitialized() {
   if (remoteConfigPriceId.empty()) return;
-  costUnlock = static_cast<int>(Ad::RemoteNumber(remoteConfigPriceId).value_or(0));
+  // A price missing or out of its bounds keeps the locker's own: a price of
+  // 0 could never be paid, and 1e20 stars would wrap to a negative number.
+  if (auto price = Ad::RemoteCount(remoteConfigPriceId, Ad::kStarPrice)) costUnlock = *price;
+  else eng::Log::Warning("Config: " + remoteConfigPriceId + " is not a usable price; keeping " + std::to_string(costUnlock));
   ShowPrice();
 }
 
@@ -310,7 +314,10 @@ void ItemLockerAd::UpdateUI() {
 }
 
 void ItemLockerAd::ConfigInitialized() {
-  countAdForUnlock = static_cast<int>(Ad::rewardsToUnlockCharacter);
+  // Without a usable remote count the locker keeps its own.
+  if (Ad::rewardsToUnlockCharacterFromRemote)
+    countAdForUnlock = static_cast<int>(std::trunc(std::clamp(Ad::rewardsToUnlockCharacter, Ad::kAdvertsToUnlock.min,
+                                                              Ad::kAdvertsToUnlock.max)));
   ShowCount();
   UnlockIfEnoughWatched();
 }

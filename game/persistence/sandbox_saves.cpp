@@ -4,15 +4,20 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <limits>
+#include <sstream>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
 #include <unordered_map>
 
+#include <stdlib.h>
+
 #include "engine/camera/camera.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/bounded_read.hpp"
+#include "engine/core/bounds.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -46,6 +51,7 @@ struct ServiceState {
     SandboxSaveInfo info;
   };
   std::map<std::string, Listed> listed;
+  std::set<std::string> swept;  // saves folders cleared of stale temporaries
 };
 
 ServiceState& State() {
@@ -62,14 +68,25 @@ eng::Object* ItemsRoot(eng::World& w) {
 Json V2(eng::Vec2 v) { return Json::array({v.x, v.y}); }
 Json V3(eng::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-bool Finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-bool ReadVec(const Json& j, size_t n, float out[3]) {
+// Finite as the float it becomes: 1e39 reads as a double but is inf as a float.
+bool Finite(const Json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) &&
+         std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+bool Within(const Json& j, float max) { return Finite(j) && std::fabs(j.get<double>()) <= max; }
+bool ReadVec(const Json& j, size_t n, float out[3], float max = std::numeric_limits<float>::max()) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (!Finite(j[i])) return false;
+    if (!Within(j[i], max)) return false;
     out[i] = j[i].get<float>();
   }
   return true;
+}
+
+std::string Number(double d) {
+  std::ostringstream out;
+  out << d;
+  return out.str();
 }
 
 // Saved objects are named by id in reference paths: "#12".
@@ -278,6 +295,10 @@ std::string CheckObject(const Json& o, SaveContext& ctx) {
   if (!ReadVec(o.value("position", Json()), 3, v) || !ReadVec(o.value("scale", Json()), 3, v) ||
       !o.contains("rotation") || !Finite(o["rotation"]))
     return "an object's pose is not three finite numbers each";
+  if (!ReadVec(o["position"], 3, v, eng::bounds::kMaxCoordinate))
+    return "an object's position is past the bound of ±" + Number(eng::bounds::kMaxCoordinate);
+  if (!ReadVec(o["scale"], 3, v, eng::bounds::kMaxScale))
+    return "an object's scale is past the bound of ±" + Number(eng::bounds::kMaxScale);
   if (o.contains("yaw180") && !o["yaw180"].is_boolean()) return "an object's yaw180 is not true or false";
   if (!o.contains("components") || !o["components"].is_array()) return "an object has no component list";
   for (auto& c : o["components"]) {
@@ -288,8 +309,10 @@ std::string CheckObject(const Json& o, SaveContext& ctx) {
       return "unknown component type \"" + typeName + "\"";
     if (!c.contains("enabled") || !c["enabled"].is_boolean()) return typeName + " has no enabled flag";
     if (!c.contains("fields") || !c["fields"].is_object()) return typeName + " has no settings";
-    if (c.contains("velocity") && !ReadVec(c["velocity"], 2, v)) return typeName + ": velocity is not two numbers";
-    if (c.contains("angularVelocity") && !Finite(c["angularVelocity"])) return typeName + ": angularVelocity";
+    if (c.contains("velocity") && !ReadVec(c["velocity"], 2, v, eng::bounds::kMaxCoordinate))
+      return typeName + ": velocity is not two numbers within ±" + Number(eng::bounds::kMaxCoordinate);
+    if (c.contains("angularVelocity") && !Within(c["angularVelocity"], eng::bounds::kMaxCoordinate))
+      return typeName + ": angularVelocity";
     if (c.contains("awake") && !c["awake"].is_boolean()) return typeName + ": awake is not true or false";
     if (c.contains("rest")) {
       const Json& r = c["rest"];
@@ -314,6 +337,46 @@ std::string CheckObject(const Json& o, SaveContext& ctx) {
     ctx.PopPath();
     ctx.Resolve({});
     if (!ctx.errors.empty()) return ctx.errors.front();
+  }
+  return {};
+}
+
+// No more colliders than the physics can take, nor too many in one place.
+// An item's colliders count where the item stands (its top object).
+std::string CheckCrowding(const Json& objects, const std::map<int64_t, int64_t>& parents) {
+  const eng::TypeInfo* collider = eng::TypeRegistry::Find("Collider2D");
+  std::map<int64_t, size_t> perItem;
+  size_t total = 0;
+  for (auto& o : objects) {
+    size_t n = 0;
+    if (o.contains("components") && o["components"].is_array())
+      for (auto& c : o["components"])
+        if (c.is_object() && c.contains("type") && c["type"].is_string())
+          if (auto* type = eng::TypeRegistry::Find(c["type"].get<std::string>()); type && collider && type->IsA(*collider))
+            ++n;
+    if (n == 0) continue;
+    total += n;
+    if (total > eng::bounds::kMaxCollidersPerScene)
+      return "more than " + std::to_string(eng::bounds::kMaxCollidersPerScene) + " colliders";
+    int64_t top = o["id"].get<int64_t>();
+    for (size_t guard = 0; guard <= eng::bounds::kMaxParentDepth; ++guard) {
+      auto it = parents.find(top);
+      if (it == parents.end() || it->second == 0) break;
+      top = it->second;
+    }
+    perItem[top] += n;
+  }
+  std::map<std::pair<int64_t, int64_t>, size_t> perPlace;
+  for (auto& o : objects) {
+    auto it = perItem.find(o["id"].get<int64_t>());
+    if (it == perItem.end() || !o.contains("position") || !o["position"].is_array() || o["position"].size() < 2 ||
+        !Finite(o["position"][0]) || !Finite(o["position"][1]))
+      continue;
+    auto cell = std::make_pair(static_cast<int64_t>(std::floor(o["position"][0].get<double>())),
+                               static_cast<int64_t>(std::floor(o["position"][1].get<double>())));
+    if ((perPlace[cell] += it->second) > eng::bounds::kMaxCollidersAtOnePlace)
+      return "more than " + std::to_string(eng::bounds::kMaxCollidersAtOnePlace) + " colliders stacked at (" +
+             std::to_string(cell.first) + ", " + std::to_string(cell.second) + ")";
   }
   return {};
 }
@@ -376,8 +439,14 @@ struct ReadSave {
   std::string reason;
 };
 
+bool LeadsOutOfFolder(const fs::path& file);
+
 ReadSave ReadDocument(const std::string& path) {
   ReadSave r;
+  if (LeadsOutOfFolder(path)) {
+    r.reason = "a link leading out of the saves folder";
+    return r;
+  }
   std::string error;
   eng::ReadResult result = eng::ReadJsonFileBounded(path, r.doc, error, SaveLimits());
   if (result == eng::ReadResult::Missing) {
@@ -399,6 +468,42 @@ ReadSave ReadDocument(const std::string& path) {
   return r;
 }
 
+// The renderer draws into a folder only this process can enter (made fresh
+// by mkdtemp); the picture then goes through the atomic writer like the save
+// beside it, so a link planted at "<name>.png" is replaced, never written through.
+bool WriteThumbnail(eng::World& world, const SandboxSaves::ThumbnailRenderer& draw, const std::string& png) {
+  std::string pattern = (fs::temp_directory_path() / "ragbox-thumbnail-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return false;
+  const std::string scratch = pattern + "/thumbnail.png";
+  std::string bytes, error;
+  bool ok = draw(world, scratch, SandboxSaves::kThumbnailWidth, SandboxSaves::kThumbnailHeight) &&
+            eng::ReadFileBounded(scratch, bytes, error) == eng::ReadResult::Ok &&
+            eng::WriteFileAtomically(png, bytes, error);
+  if (!ok && !error.empty()) eng::Log::Warning("Sandbox thumbnail: " + error);
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
+  return ok;
+}
+
+// The file a save's id names: its own id first, exactly as listed (a row of
+// "my.save.json" is that file, not "my_save.json"), then the name as typed.
+// An id never names anything but a plain file name in the saves folder.
+std::string StemFor(const std::string& name) {
+  bool plain = !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+               name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  std::error_code ec;
+  if (plain && fs::is_regular_file(fs::symlink_status(PathFor(name, ".json"), ec))) return name;
+  return SandboxSaves::FileStem(name);
+}
+
+// Saves follow the mods' rule: a file that is a link leading out of the
+// saves folder is not the player's save and is never read.
+bool LeadsOutOfFolder(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return false;
+  return !eng::ResolvesWithin(file.string(), SandboxSaves::Folder());
+}
+
 }  // namespace
 
 // --- the service ---------------------------------------------------------------------
@@ -410,6 +515,8 @@ std::string SandboxSaves::Folder() {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) eng::Log::Error("cannot create the saves folder " + dir + ": " + ec.message());
+  // What a run killed mid-save left, once per folder and run, before this run writes there.
+  if (s.swept.insert(dir).second) eng::RemoveStaleTemporaries(dir);
   return dir;
 }
 
@@ -532,14 +639,18 @@ std::string SandboxSaves::Check(const eng::Json& doc) {
   if (!doc.contains("name") || !doc["name"].is_string()) return "damaged: no name";
   float v[3];
   if (!ReadVec(doc.value("gravity", Json()), 2, v)) return "damaged: gravity is not two numbers";
-  if (!doc.contains("timeScale") || !Finite(doc["timeScale"]) || doc["timeScale"].get<float>() < 0)
-    return "damaged: time scale";
+  if (!ReadVec(doc["gravity"], 2, v, eng::bounds::kMaxGravity))
+    return "damaged: gravity is past the bound of ±" + Number(eng::bounds::kMaxGravity);
+  if (!doc.contains("timeScale") || !Within(doc["timeScale"], eng::bounds::kMaxTimeScale) ||
+      doc["timeScale"].get<float>() < 0)
+    return "damaged: time scale (0 to " + Number(eng::bounds::kMaxTimeScale) + ")";
   if (!doc.contains("rate") || !Finite(doc["rate"]) || doc["rate"].get<float>() <= 0 || doc["rate"].get<float>() > 1)
     return "damaged: slow-motion rate";
   if (doc.contains("camera")) {
     const Json& c = doc["camera"];
-    if (!c.is_object() || !ReadVec(c.value("position", Json()), 3, v) || !c.contains("orthographicSize") ||
-        !Finite(c["orthographicSize"]) || c["orthographicSize"].get<float>() <= 0)
+    if (!c.is_object() || !ReadVec(c.value("position", Json()), 3, v, eng::bounds::kMaxCoordinate) ||
+        !c.contains("orthographicSize") || !Within(c["orthographicSize"], eng::bounds::kMaxCoordinate) ||
+        c["orthographicSize"].get<float>() <= 0)
       return "damaged: camera";
   }
   if (!doc.contains("objects") || !doc["objects"].is_array()) return "damaged: no object list";
@@ -557,15 +668,35 @@ std::string SandboxSaves::Check(const eng::Json& doc) {
     parents[id] = o["parent"].get<int64_t>();
     componentCount[id] = o.contains("components") && o["components"].is_array() ? o["components"].size() : 0;
   }
-  // Every chain of parents ends at the sandbox, with no loop.
+  // Every chain of parents ends at the sandbox, with no loop, and no deeper
+  // than the bound. Each object's depth is worked out once (an object
+  // climbs only until it meets one already known), so a long chain costs
+  // its length, not its length squared.
+  std::map<int64_t, size_t> depth;  // from the sandbox, 1 for a top object
+  std::vector<int64_t> climb;
   for (auto& [id, parent] : parents) {
-    int64_t p = parent;
-    for (size_t steps = 0; p != 0; ++steps) {
-      auto it = parents.find(p);
-      if (it == parents.end() || steps > parents.size()) return "damaged: object " + std::to_string(id) + "'s parent";
-      p = it->second;
+    climb.clear();
+    int64_t at = id;
+    size_t known = 0;
+    while (true) {
+      if (at == 0) break;
+      if (auto d = depth.find(at); d != depth.end()) {
+        known = d->second;
+        break;
+      }
+      auto it = parents.find(at);
+      if (it == parents.end() || climb.size() > eng::bounds::kMaxParentDepth)
+        return "damaged: object " + std::to_string(id) + "'s parent" +
+               (it == parents.end() ? "" : " chain is deeper than " + std::to_string(eng::bounds::kMaxParentDepth));
+      climb.push_back(at);
+      at = it->second;
     }
+    for (size_t i = climb.size(); i-- > 0;) depth[climb[i]] = ++known;
+    if (known > eng::bounds::kMaxParentDepth)
+      return "damaged: object " + std::to_string(id) + "'s parent chain is deeper than " +
+             std::to_string(eng::bounds::kMaxParentDepth);
   }
+  if (std::string why = CheckCrowding(objects, parents); !why.empty()) return "damaged: " + why;
   SaveContext ctx(nullptr, ids);
   for (auto& o : objects) {
     std::string why = CheckObject(o, ctx);
@@ -812,9 +943,8 @@ bool SandboxSaves::Save(eng::World& world, const std::string& rawName, std::stri
   if (!eng::CheckJsonBounds(text, "the sandbox", why, SaveLimits())) return fail(why);
   State().listed.erase(path);
   if (!eng::WriteFileAtomically(path, text, why)) return fail(why);
-  std::string png = PathFor(stem, ".png");
   if (auto& draw = State().thumbnails) {
-    if (!draw(world, png, kThumbnailWidth, kThumbnailHeight)) eng::Log::Warning("Sandbox save without a thumbnail");
+    if (!WriteThumbnail(world, draw, PathFor(stem, ".png"))) eng::Log::Warning("Sandbox save without a thumbnail");
   }
   eng::Log::Info("Sandbox saved: " + name + " (" + std::to_string(doc["items"].size()) + " items)");
   return true;
@@ -835,7 +965,7 @@ std::vector<SandboxSaveInfo> SandboxSaves::List() {
                                            hit->second.time == time) {
       SandboxSaveInfo info = hit->second.info;
       std::string png = PathFor(info.id, ".png");
-      info.thumbnail = fs::is_regular_file(png, ec) ? png : std::string();
+      info.thumbnail = fs::is_regular_file(png, ec) && !LeadsOutOfFolder(png) ? png : std::string();
       out.push_back(std::move(info));
       continue;
     }
@@ -860,7 +990,7 @@ std::vector<SandboxSaveInfo> SandboxSaves::List() {
       info.date = buf;
     }
     std::string png = PathFor(info.id, ".png");
-    if (fs::is_regular_file(png, ec)) info.thumbnail = png;
+    if (fs::is_regular_file(png, ec) && !LeadsOutOfFolder(png)) info.thumbnail = png;
     if (!statError) cache[p.string()] = {size, time, info};
     out.push_back(std::move(info));
   }
@@ -871,7 +1001,7 @@ std::vector<SandboxSaveInfo> SandboxSaves::List() {
 }
 
 bool SandboxSaves::Load(eng::World& world, const std::string& name, std::string* error) {
-  std::string stem = FileStem(name);
+  std::string stem = StemFor(name);
   std::string why;
   if (stem.empty()) {
     why = "no such save";
@@ -889,7 +1019,7 @@ bool SandboxSaves::Load(eng::World& world, const std::string& name, std::string*
 }
 
 bool SandboxSaves::Delete(const std::string& name, std::string* error) {
-  std::string stem = FileStem(name);
+  std::string stem = StemFor(name);
   std::string path = stem.empty() ? std::string() : PathFor(stem, ".json");
   ReadSave r = path.empty() ? ReadSave{false, {}, "no such save"} : ReadDocument(path);
   if (!r.ok) {
@@ -914,6 +1044,7 @@ void SandboxSaves::ResetForTests(const std::string& folder) {
   State().folderOverride = folder;
   State().thumbnails = nullptr;
   State().listed.clear();
+  State().swept.clear();
 }
 
 }  // namespace game

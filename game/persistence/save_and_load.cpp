@@ -40,6 +40,9 @@ StoreState& Ensure() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     s.path = folder + "/data.json";
+    // A run killed mid-write leaves its temporary file behind (the saves
+    // before it are whole); nothing else of this run writes here yet.
+    eng::RemoveStaleTemporaries(folder);
     SaveAndLoad::Load();
     eng::Log::Info(s.path);
   }
@@ -109,8 +112,10 @@ void SaveAndLoad::Save() {
     eng::Log::Error("Game not saved: " + error);
     return;
   }
-  // The whole save on every star would drown the log; it is there when debugging.
-  eng::Log::Debug(text);
+  // What was saved, not its text: the log keeps many lines, and a big
+  // data.json copied on every star would fill the memory and every dump.
+  eng::Log::Debug("Saved " + std::to_string(s.data.size()) + (s.data.size() == 1 ? " value (" : " values (") + eng::ByteSize(text.size()) + ") to " +
+                  s.path);
   s.saved.Invoke();
   eng::Log::Info("Game saved!");
 }

@@ -32,12 +32,7 @@ bool ValidModName(const std::string& name) {
 }
 
 // Inside `root` (both already canonical)? Compared by whole path elements.
-bool Inside(const fs::path& p, const fs::path& root) {
-  auto r = root.begin(), q = p.begin();
-  for (; r != root.end(); ++r, ++q)
-    if (q == p.end() || *q != *r) return false;
-  return true;
-}
+bool Inside(const fs::path& p, const fs::path& root) { return eng::PathWithin(p, root); }
 
 // The readers name a file by its full path; the player knows it by the mod's.
 std::string Relabel(const std::string& error, const fs::path& file, const std::string& label) {

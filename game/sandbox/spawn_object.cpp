@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/content/template.hpp"
+#include "engine/core/bounds.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -113,6 +114,15 @@ bool SpawnObject::FindBody(eng::Vec2 point) {
 
 eng::Object* SpawnObject::SpawnPrefab(const std::shared_ptr<eng::Template>& prefab, eng::Vec2 point) {
   if (!prefab) return nullptr;
+  // The broadphase pairs every two colliders that overlap: thousands stacked
+  // at one point (a script spawning in a loop) are millions of pairs.
+  if (eng::Physics2D::OverlapCircleAll(point, 0.5f).size() >= eng::bounds::kMaxCollidersAtOnePlace) {
+    char line[160];
+    std::snprintf(line, sizeof line, "spawn refused at (%.2f, %.2f): %zu colliders are already stacked there", point.x,
+                  point.y, eng::bounds::kMaxCollidersAtOnePlace);
+    eng::Log::Warning(line);
+    return nullptr;
+  }
   eng::Object* o = eng::Instantiate(*prefab, &transform());
   if (!o) return nullptr;
   o->transform().SetPosition(eng::Vec3(point.x, point.y, 0));

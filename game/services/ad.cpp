@@ -9,6 +9,7 @@
 #include "game/catalogue/events.hpp"
 #include "game/persistence/save_and_load.hpp"
 #include "game/services/store.hpp"
+#include "game/services/ad_timer.hpp"
 #include "game/services/tickets.hpp"
 
 namespace game {
@@ -26,6 +27,7 @@ double Ad::interstitialTime = 60;
 double Ad::rewardsToUnlockEvent = 2;
 double Ad::rewardsToUnlockCharacter = 0;
 bool Ad::interstitialTimeFromRemote = false;
+bool Ad::rewardsToUnlockCharacterFromRemote = false;
 
 namespace {
 
@@ -155,26 +157,44 @@ std::optional<double> Ad::RemoteNumber(const std::string& key) {
   return std::nullopt;
 }
 
+std::optional<double> Ad::RemoteWithin(const std::string& key, RemoteBounds bounds) {
+  auto v = RemoteNumber(key);
+  if (v && *v >= bounds.min && *v <= bounds.max) return v;
+  return std::nullopt;
+}
+
+std::optional<int> Ad::RemoteCount(const std::string& key, RemoteBounds bounds) {
+  auto v = RemoteWithin(key, bounds);
+  if (!v || std::trunc(*v) < bounds.min) return std::nullopt;  // 0.5 adverts is no count
+  return static_cast<int>(std::trunc(*v));
+}
+
 void Ad::ApplyConfig() {
-  // A key the service does not hold, or a value that makes no sense (0 or
-  // below), keeps the built-in value: a half-filled console must not switch
-  // interstitials off or make every advert locker free.
-  auto take = [](const char* key, double& field, bool allowZero) {
-    auto v = RemoteNumber(key);
-    if (v && (*v > 0 || (allowZero && *v == 0))) {
+  // A key the service does not hold, or a value outside its bounds (0 or
+  // below, 1e300, a word), keeps what the game had: a half-filled console
+  // must not switch interstitials off or make every advert locker free.
+  auto take = [](const char* key, double& field, RemoteBounds bounds, const std::string& kept) {
+    if (auto v = RemoteWithin(key, bounds)) {
       field = *v;
       return true;
     }
-    if (RemoteConfigService::Instance().Value(key)) eng::Log::Warning(std::string("Config: ") + key + " is not usable; keeping " + Number(field));
+    if (auto held = RemoteConfigService::Instance().Value(key))
+      eng::Log::Warning(std::string("Config: ") + key + " is not usable (" + held->dump() + ", " + Number(bounds.min) +
+                        " to " + Number(bounds.max) + "); keeping " + kept);
     return false;
   };
-  interstitialTimeFromRemote = take("InterstitialAndroid", interstitialTime, false);
-  take("RewardsToUnlockEvent", rewardsToUnlockEvent, false);
-  take("RewardsToUnlockCharacter", rewardsToUnlockCharacter, true);
+  // The interval in use without a remote one is the scene's own (its timer's setting).
+  std::string sceneInterval = Number(interstitialTime);
+  if (auto* w = eng::World::CurrentOrNull())
+    if (auto* timer = w->FindFirst<AdTimer>(true)) sceneInterval = Number(timer->sTime);
+  interstitialTimeFromRemote = take("InterstitialAndroid", interstitialTime, kInterstitialSeconds, sceneInterval);
+  take("RewardsToUnlockEvent", rewardsToUnlockEvent, kAdvertsToUnlock, Number(rewardsToUnlockEvent));
+  rewardsToUnlockCharacterFromRemote =
+      take("RewardsToUnlockCharacter", rewardsToUnlockCharacter, kAdvertsToUnlock, "each locker's own count");
   int injectorsPrice = 0;
-  if (auto v = RemoteNumber("injectorsPriceStars")) injectorsPrice = static_cast<int>(std::trunc(std::clamp(*v, -2e9, 2e9)));
+  if (auto v = RemoteCount("injectorsPriceStars", kStarPrice)) injectorsPrice = *v;
   eng::Log::Info("Config: ");
-  eng::Log::Info("Interstitial Time: " + Number(interstitialTime));
+  eng::Log::Info("Interstitial Time: " + (interstitialTimeFromRemote ? Number(interstitialTime) : sceneInterval));
   eng::Log::Info("RewardsToUnlockEvent: " + Number(rewardsToUnlockEvent));
   eng::Log::Info("Character stars price: " + std::to_string(injectorsPrice));
   configInitialized.Invoke();
@@ -264,6 +284,7 @@ void Ad::ResetForTests() {
   rewardsToUnlockEvent = 2;
   rewardsToUnlockCharacter = 0;
   interstitialTimeFromRemote = false;
+  rewardsToUnlockCharacterFromRemote = false;
   Pause() = {};
   Started() = false;
   MediationService::ResetForTests();

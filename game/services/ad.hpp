@@ -59,8 +59,24 @@ class Ad {
   // A remote value as a number, when the configuration was applied and the
   // service holds the key as a number (a string of digits counts).
   static std::optional<double> RemoteNumber(const std::string& key);
-  // The remote interval between interstitials was given and valid (above 0).
+  // What a remote value may be, each in its own unit; a value outside its
+  // bounds (or of no number at all) is not usable and the game keeps its own.
+  struct RemoteBounds {
+    double min, max;
+  };
+  static constexpr RemoteBounds kInterstitialSeconds{1, 86400};  // a second to a day
+  static constexpr RemoteBounds kAdvertsToUnlock{1, 100};        // 0 would make a locker free
+  static constexpr RemoteBounds kStarPrice{1, 1e9};              // a price of 0 can never be paid
+  // RemoteNumber when it lies within `bounds`.
+  static std::optional<double> RemoteWithin(const std::string& key, RemoteBounds bounds);
+  // Truncated to a whole number within `bounds` (they lie within int's range).
+  static std::optional<int> RemoteCount(const std::string& key, RemoteBounds bounds);
+
+  // The remote interval between interstitials was given and usable.
   static bool interstitialTimeFromRemote;
+  // The remote advert count of advert lockers was given and usable; without
+  // it each locker keeps its own count.
+  static bool rewardsToUnlockCharacterFromRemote;
 
   // While an advert is on screen game time and audio stand still; closing
   // it puts back the time scale and audio pause that were there before.

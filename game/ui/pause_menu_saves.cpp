@@ -37,6 +37,8 @@ eng::Object* Placed(eng::World& w, const std::string& name, eng::Transform* pare
   return o;
 }
 
+constexpr int kMaxThumbnailSide = 1024;
+
 // A save's picture as a sprite, read again only when the file changed.
 std::shared_ptr<eng::Sprite> Thumbnail(const std::string& path) {
   static std::map<std::string, std::pair<std::string, std::shared_ptr<eng::Sprite>>> cache;
@@ -44,6 +46,14 @@ std::shared_ptr<eng::Sprite> Thumbnail(const std::string& path) {
   eng::ReadLimits limits;
   limits.maxBytes = 1u << 20;
   if (path.empty() || eng::ReadFileBounded(path, bytes, error, limits) != eng::ReadResult::Ok) return nullptr;
+  // The header says how big the picture decodes; a thumbnail the game made
+  // is 160×90, and a 109 KB file may claim 30000×30000 pixels (gigabytes).
+  int width = 0, height = 0;
+  if (!eng::Sprite::PngPixelSize(bytes, width, height) || width > kMaxThumbnailSide || height > kMaxThumbnailSide) {
+    eng::Log::Warning("Sandbox thumbnail " + path + " left out: not a PNG of at most " +
+                      std::to_string(kMaxThumbnailSide) + " pixels a side");
+    return nullptr;
+  }
   auto& slot = cache[path];
   if (slot.second && slot.first == bytes) return slot.second;
   auto s = std::make_shared<eng::Sprite>();

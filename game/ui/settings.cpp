@@ -48,9 +48,19 @@ void Rejected(const char* key, const std::string& stored, const std::string& fal
   eng::Log::Warning(std::string("settings: \"") + key + "\" = " + stored + " is not a valid value; using " + fallback);
 }
 
+// A float setting as a number, written 0.5 or, by hand, 0 or 1: a whole
+// number in prefs.json is stored as an int, and is the same setting. NaN when
+// it is no number at all.
+float ReadNumber(const char* key) {
+  float v = PlayerPrefs::GetFloat(key, NAN);
+  if (!std::isnan(v)) return v;
+  int i = PlayerPrefs::GetInt(key, INT_MIN);
+  return i == INT_MIN ? NAN : static_cast<float>(i);
+}
+
 float ReadVolume(const char* key, float def) {
   if (!PlayerPrefs::HasKey(key)) return def;
-  float v = PlayerPrefs::GetFloat(key, NAN);
+  float v = ReadNumber(key);
   if (std::isnan(v)) {
     Rejected(key, "a value of another kind", Str(def));
     return def;
@@ -88,7 +98,7 @@ Settings Settings::Load() {
   }
   s.fullscreen = ReadFlag(kFullscreen, s.fullscreen);
   if (PlayerPrefs::HasKey(kUiScale)) {
-    float v = PlayerPrefs::GetFloat(kUiScale, NAN);
+    float v = ReadNumber(kUiScale);
     auto& all = UiScales();
     auto it = std::find_if(all.begin(), all.end(), [v](float x) { return std::fabs(x - v) < 1e-3f; });
     if (it != all.end()) s.uiScale = *it;

@@ -135,7 +135,14 @@ SDL_Texture* Painter::SpriteTexture(const Sprite& s, int pw, int ph, bool silhou
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
   // A sprite made from a PNG (a saved sandbox's thumbnail) is drawn as it is.
   const bool png = s.svg.rfind("\x89PNG", 0) == 0;
-  if (SDL_Surface* surf = !rw ? nullptr : png ? IMG_Load_RW(rw, 0) : IMG_LoadSizedSVG_RW(rw, pw, ph)) {
+  // Its header says how big it decodes: a small file may claim gigabytes.
+  int pngW = 0, pngH = 0;
+  const bool pngOk = png && Sprite::PngPixelSize(s.svg, pngW, pngH) && pngW <= Sprite::kMaxPngSide &&
+                     pngH <= Sprite::kMaxPngSide;
+  if (png && !pngOk) {
+    Log::Warning("sprite \"" + s.name + "\" is not drawn: a PNG of " + std::to_string(pngW) + "x" + std::to_string(pngH) +
+                 " pixels or no PNG header, past " + std::to_string(Sprite::kMaxPngSide) + " a side");
+  } else if (SDL_Surface* surf = !rw ? nullptr : png ? IMG_Load_RW(rw, 0) : IMG_LoadSizedSVG_RW(rw, pw, ph)) {
     if (silhouette) {
       if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
         SDL_FreeSurface(surf);

@@ -84,7 +84,11 @@ TEST(SaveCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
     int reported = onDisk;
     for (int n; ::read(fds[0], &n, sizeof n) == sizeof n;) reported = n;
     ::close(fds[0]);
-    if (fs::exists(eng::TemporaryPathFor(file.string()))) ++midWrite;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().string().rfind(eng::TemporaryPathFor(file.string()), 0) == 0) {
+        ++midWrite;
+        fs::remove(e.path());
+      }
 
     for (auto& e : fs::directory_iterator(dir))
       ASSERT_EQ(e.path().string().find(".corrupt"), std::string::npos) << "a save file was found damaged";

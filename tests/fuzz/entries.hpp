@@ -25,6 +25,20 @@ Outcome TemplateDoc(std::string_view bytes);
 Outcome SceneDoc(std::string_view bytes);
 // A headless input script parsed and played into a world with a camera.
 Outcome InputScriptDoc(std::string_view bytes);
+// One template file of a mod in the data folder: the mod loaded as the game
+// loads it, and each of its items spawned into the sandbox, which then steps.
+Outcome ModDoc(std::string_view bytes);
+// A sandbox save restored into the sandbox scene, which then steps; a
+// restored save must capture back to a document that passes the check.
+Outcome SandboxSaveDoc(std::string_view bytes);
+// The remote configuration's values applied; every value the game takes
+// from it stays within its bounds.
+Outcome RemoteConfigDoc(std::string_view bytes);
+// An SVG (or, from its signature, a PNG) drawn as a sprite by the software renderer.
+Outcome ImageDoc(std::string_view bytes);
+// Raw bytes read as numbers (sizes, scales, masses, positions, speeds) put
+// into a physical template, spawned and stepped.
+Outcome PhysicsNumbers(std::string_view bytes);
 
 struct Target {
   const char* name;  // also the folder name under corpus/ and regressions/

@@ -68,6 +68,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--frames", "-3"}, "--frames: \"-3\""},
       {{"--seconds", "abc"}, "--seconds: \"abc\""},
       {{"--seconds", "-1"}, "--seconds: \"-1\""},
+      {{"--seconds", "0x10"}, "--seconds: \"0x10\""},
+      {{"--seconds", "inf"}, "--seconds: \"inf\""},
       {{"--seed", "1.5"}, "--seed: \"1.5\""},
       {{"--size", "800"}, "--size: \"800\""},
       {{"--size", "0x600"}, "--size: \"0x600\""},

@@ -31,6 +31,8 @@ TEST(InputScriptParse, ErrorsNameIndexAndField) {
       {R"([{"t": 0, "type": "pointer_down"}])", "event 0: \"screen\": missing"},
       {R"([{"t": 0, "type": "pointer_down", "screen": [1]}])", "event 0: \"screen\": expected [x, y]"},
       {R"([{"t": 0, "type": "pointer_down", "world": ["a", 2]}])", "event 0: \"world\": expected [x, y]"},
+      {R"([{"t": 0, "type": "pointer_down", "world": [1e300, 1e300]}])", "event 0: \"world\": expected [x, y]"},
+      {R"([{"t": 0, "type": "pointer_down", "screen": [1e39, 2]}])", "event 0: \"screen\": expected [x, y]"},
       {R"([{"t": 0, "type": "pointer_down", "world": [1, 2], "screen": [1, 2]}])", "event 0: \"world\": give either"},
       {R"([{"t": 0, "type": "wheel"}])", "event 0: \"delta\": missing"},
       {R"([{"t": 0, "type": "click"}])", "event 0: \"path\": missing"},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -215,6 +216,63 @@ TEST_F(ContentTest, EachKindOfErrorNamesFilePathAndProblem) {
     for (auto& e : errors) found |= e.find(c.expected) != std::string::npos;
     EXPECT_TRUE(found) << "expected: " << c.expected << "\ngot:\n" << JoinLines(errors);
     EXPECT_EQ(root != nullptr, c.builds);
+  }
+}
+
+// What one build may make is bounded: chains, fan-out and sizes stop with an
+// error naming the file, where a build used to run out of stack or memory.
+TEST_F(ContentTest, ABuildStopsAtItsBoundsAndSaysWhere) {
+  // Ten levels of ten instances each: 10^10 objects if nothing stopped it.
+  for (int level = 0; level < 10; ++level) {
+    std::string children;
+    for (int i = 0; i < 10 && level > 0; ++i)
+      children += std::string(i ? "," : "") + "{\"template\": \"Fan" + std::to_string(level - 1) + "\"}";
+    Define("{\"template\": \"Fan" + std::to_string(level) + "\", \"root\": {\"name\": \"F\", \"children\": [" +
+               children + "]}}",
+           "fan/Fan" + std::to_string(level) + ".json");
+  }
+  // A chain of 40 templates, each instancing the next.
+  for (int i = 0; i < 40; ++i)
+    Define("{\"template\": \"Chain" + std::to_string(i) + "\", \"root\": {\"name\": \"C\"" +
+               (i < 39 ? ", \"children\": [{\"template\": \"Chain" + std::to_string(i + 1) + "\"}]" : std::string()) +
+               "}}",
+           "chain/Chain" + std::to_string(i) + ".json");
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"fan-out", "Fan9", "makes more than 50000 objects"},
+      {"chain", "Chain0", "templates instanced more than 32 deep: Chain0 -> ... -> Chain31 -> Chain32"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = eng::InstantiateChecked(*Template::Find(c.name));
+    EXPECT_NE(JoinLines(r.errors).find(c.expected), std::string::npos) << JoinLines(r.errors).substr(0, 2000);
+    EXPECT_LT(r.errors.size(), 10u) << "said once, not per object";
+  }
+  EXPECT_LT(world.Objects().size(), 60000u);
+
+  auto wrap = [](const std::string& root) { return R"({"template": "T", "root": )" + root + "}"; };
+  const ErrorCase sizes[] = {
+      {"position", wrap(R"({"position": [1e30, 0]})"), "case.json: root.position: past the bound of ±1e+06"},
+      {"scale", wrap(R"({"scale": [1, 1e30]})"), "case.json: root.scale: past the bound of ±1000"},
+      // Finite as a double, infinite as the float it becomes.
+      {"float past float", wrap(R"({"components": [{"type": "Linker", "mass": 1e39}]})"),
+       "case.json: root/components[0](Linker).mass: expected a finite number"},
+  };
+  for (auto& c : sizes) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> errors;
+    auto t = Template::Parse(c.text, "case.json", errors);
+    ASSERT_TRUE(t);
+    Template::Register(t);
+    auto r = eng::InstantiateChecked(*t);
+    ASSERT_NE(r.root, nullptr);
+    EXPECT_NE(JoinLines(r.errors).find(c.expected), std::string::npos) << JoinLines(r.errors);
+    const eng::Transform& tr = r.root->transform();
+    EXPECT_LT(std::fabs(tr.localPosition().x) + std::fabs(tr.localScale().y), 10.0f) << "the bad pose is not taken";
+    if (auto* l = r.root->GetComponent<Linker>()) EXPECT_FLOAT_EQ(l->mass, 1);
   }
 }
 

@@ -119,6 +119,44 @@ TEST_F(Lockers, AnAdvertLockCountsAcrossARestartAndOpensOnTheThird) {
   EXPECT_TRUE(eng::Log::Contains("Getting a skin for AD"));
 }
 
+// A remote count or price that is missing, not a number or out of its
+// bounds keeps each locker's own: 0 would unlock for free, 1e300 would wrap
+// to a negative count, and a price of 0 could never be paid.
+TEST_F(Lockers, RemoteCountsAndPricesOutOfTheirBoundsKeepEachLockersOwn) {
+  struct Case {
+    const char* value;  // as written in remote_config.json; null: the keys are missing
+    int count, price;   // what the lockers end with
+  } cases[] = {
+      {"0", 3, 400},      {"-2", 3, 400},       {"\"lots\"", 3, 400}, {"1e300", 3, 400},
+      {"\"1e300\"", 3, 400}, {"1099511627776", 3, 400}, {"0.5", 3, 400}, {nullptr, 3, 400},
+      {"5", 5, 5},        {"\"7\"", 7, 7},
+  };
+  int index = 20;  // each case its own lockers: watched adverts are kept per index
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "missing");
+    ++index;
+    Ad::ResetForTests();
+    WriteFile("remote_config.json", c.value ? std::string("{\"RewardsToUnlockCharacter\": ") + c.value +
+                                                  ", \"TestPrice\": " + c.value + "}"
+                                            : std::string("{\"RewardsToUnlockCharacter\": null}"));
+    auto* ad = MakeSlot<ItemLockerAd>(index, [](ItemLockerAd& l) { l.countAdForUnlock = 3; });
+    auto* stars = MakeSlot<ItemLocker>(index + 20, [](ItemLocker& l) {
+      l.costUnlock = 400;
+      l.remoteConfigPriceId = "TestPrice";
+    });
+    Ad::Ensure();
+    RunUntil([] { return Ad::configAlredyInitialized; }, 5);
+    ASSERT_TRUE(Ad::configAlredyInitialized);
+    EXPECT_EQ(ad->countAdForUnlock, c.count);
+    EXPECT_EQ(stars->costUnlock, c.price);
+    Ad::rewarded.Invoke(std::to_string(index));
+    EXPECT_EQ(ad->islock, c.count > 1) << "one advert never opens a lock of several";
+    world.Destroy(&ad->gameObject());
+    world.Destroy(&stars->gameObject());
+    world.Frame(0.02f);
+  }
+}
+
 TEST_F(Lockers, ACountLoweredBelowWhatWasWatchedUnlocksAndTheLabelNeverGoesNegative) {
   eng::PlayerPrefs::SetInt("AdsWatchCount_4", 5);
   auto* l = MakeSlot<ItemLockerAd>(4, [](ItemLockerAd& l) { l.countAdForUnlock = 10; });

@@ -20,6 +20,7 @@
 #include "game/items/explosives.hpp"
 #include "game/persistence/sandbox_saves.hpp"
 #include "game/sandbox/body.hpp"
+#include "game/sandbox/tool_modes.hpp"
 #include "game/weapons/sharp.hpp"
 #include "platform/backend.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
@@ -286,6 +287,178 @@ TEST_F(SandboxSavesTest, NoNameReachesOutsideTheSavesFolder) {
     }
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "x.json"));
   EXPECT_EQ(SandboxSaves::DefaultName(), "Sandbox 1");
+}
+
+// Paused, a save loaded, the bin pressed, play resumed: the contact impulses
+// the load handed on named colliders the bin had just destroyed.
+TEST_F(SandboxSavesTest, TheBinRightAfterALoadLeavesNoImpulseOfAGoneCollider) {
+  for (int i = 0; i < 6; ++i) Spawn("Crate", {-3.0f + i * 1.2f, 0.6f});
+  world.Step(60);
+  ASSERT_FALSE(eng::PhysicsSystem::Of(world).TouchingContactImpulses().empty());
+  ASSERT_TRUE(SandboxSaves::Save(world, "Resting"));
+  ASSERT_TRUE(SandboxSaves::Load(world, "Resting"));
+  world.time.timeScale = 0;  // paused after the load (the load sets the saved time scale)
+  world.Step(2);
+  world.FindFirst<DeleteEverything>()->Delete();
+  world.Step(2);
+  world.time.timeScale = 1;
+  world.Step(10);  // under the address sanitizer a stale seed is a use after free
+  EXPECT_EQ(spawner->transform().childCount(), 0u);
+}
+
+// A row acts on exactly its own file: "my.save.json" is not "my_save.json",
+// though both tidy to the same file name.
+TEST_F(SandboxSavesTest, ARowLoadsAndDeletesExactlyItsOwnFile) {
+  Spawn("Crate", {0, 2});
+  ASSERT_TRUE(SandboxSaves::Save(world, "Base"));
+  fs::path folder = SandboxSaves::Folder();
+  std::string base = ReadText(folder / "Base.json");
+  auto named = [&](const std::string& name) {
+    std::string t = base;
+    t.replace(t.find("\"name\": \"Base\""), 14, "\"name\": \"" + name + "\"");
+    return t;
+  };
+  std::ofstream(folder / "my.save.json", std::ios::binary) << named("dotted");
+  std::ofstream(folder / "my_save.json", std::ios::binary) << named("underscored");
+  auto list = SandboxSaves::List();
+  auto row = std::find_if(list.begin(), list.end(), [](auto& s) { return s.name == "dotted"; });
+  ASSERT_NE(row, list.end());
+  EXPECT_EQ(row->id, "my.save");
+  eng::Log::Clear();
+  ASSERT_TRUE(SandboxSaves::Load(world, row->id));
+  EXPECT_TRUE(eng::Log::Contains("Sandbox loaded: dotted"));
+  ASSERT_TRUE(SandboxSaves::Delete(row->id));
+  EXPECT_FALSE(fs::exists(folder / "my.save.json"));
+  EXPECT_EQ(ReadText(folder / "my_save.json"), named("underscored"));
+  // A name as typed still finds its tidied file.
+  EXPECT_TRUE(SandboxSaves::Load(world, "my/save"));
+  EXPECT_FALSE(SandboxSaves::Delete("../Base")) << "an id is a file name, never a path";
+  EXPECT_TRUE(fs::exists(folder / "Base.json"));
+}
+
+// Saves follow the mods' rule: nothing in one reaches a file outside the
+// game's content or the saves folder, by a name or by a link.
+TEST_F(SandboxSavesTest, NothingInASaveReachesFilesOutsideTheGame) {
+  Spawn("Crate", {0, 2});
+  ASSERT_TRUE(SandboxSaves::Save(world, "Base"));
+  fs::path folder = SandboxSaves::Folder();
+  fs::path outside = dir_ / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "picture.svg") << R"(<svg viewBox="0 0 1 1"><rect width="1" height="1"/></svg>)";
+  eng::Json doc = eng::Json::parse(ReadText(folder / "Base.json"));
+  bool changed = false;
+  for (auto& o : doc["objects"])
+    for (auto& c : o["components"])
+      if (c["type"] == "SpriteRenderer") {
+        std::string up;
+        for (int i = 0; i < 30; ++i) up += "../";
+        c["fields"]["sprite"] = up + (outside / "picture").string().substr(1);
+        changed = true;
+      }
+  ASSERT_TRUE(changed);
+  std::ofstream(folder / "Sprite.json", std::ios::binary) << doc.dump(1);
+  std::string error;
+  EXPECT_FALSE(SandboxSaves::Load(world, "Sprite", &error));
+  EXPECT_NE(error.find("leads out of the game's content"), std::string::npos) << error;
+
+  std::ofstream(outside / "Elsewhere.json", std::ios::binary) << ReadText(folder / "Base.json");
+  fs::create_symlink(outside / "Elsewhere.json", folder / "Linked.json");
+  fs::create_symlink(folder / "Base.json", folder / "Alias.json");  // a link that stays inside is a save
+  auto list = SandboxSaves::List();
+  auto linked = std::find_if(list.begin(), list.end(), [](auto& s) { return s.id == "Linked"; });
+  ASSERT_NE(linked, list.end());
+  EXPECT_FALSE(linked->readable);
+  EXPECT_NE(linked->reason.find("link leading out"), std::string::npos) << linked->reason;
+  EXPECT_FALSE(SandboxSaves::Load(world, "Linked"));
+  EXPECT_TRUE(SandboxSaves::Load(world, "Alias"));
+}
+
+// The thumbnail goes through the atomic writer: a link planted at its name
+// is replaced, and the file it leads to is never written.
+TEST_F(SandboxSavesTest, AThumbnailNeverWritesThroughALink) {
+  fs::path folder = SandboxSaves::Folder();
+  fs::path victim = dir_ / "victim.txt";
+  std::ofstream(victim) << "victim";
+  fs::create_symlink(victim, folder / "Pic.png");
+  SandboxSaves::SetThumbnailRenderer([](eng::World&, const std::string& png, int, int) {
+    std::ofstream(png, std::ios::binary) << "picture";
+    return true;
+  });
+  ASSERT_TRUE(SandboxSaves::Save(world, "Pic"));
+  EXPECT_EQ(ReadText(victim), "victim");
+  EXPECT_FALSE(fs::is_symlink(folder / "Pic.png"));
+  EXPECT_EQ(ReadText(folder / "Pic.png"), "picture");
+  // What a killed save left behind goes at the next start, the saves beside it stay.
+  std::ofstream(folder / "Pic.json.tmp-99-0-0badf00d") << "{";
+  SandboxSaves::ResetForTests(dir_.string());
+  EXPECT_EQ(SandboxSaves::List().size(), 1u);
+  EXPECT_FALSE(fs::exists(folder / "Pic.json.tmp-99-0-0badf00d"));
+  EXPECT_TRUE(fs::exists(folder / "Pic.json"));
+}
+
+// What a save may hold is bounded as templates are: sizes the physics cannot
+// take, numbers that are finite only as doubles, and counts past what the
+// broadphase or the parent walk can take are refused before the sandbox is touched.
+TEST_F(SandboxSavesTest, ASavePastTheBoundsIsRefusedWithTheReason) {
+  Spawn("Crate", {0, 2});
+  const eng::Json base = SandboxSaves::Capture(world, "Base");
+  ASSERT_EQ(SandboxSaves::Check(base), "");
+  const eng::Json crate = base["objects"][0];
+  auto objectsOf = [&](size_t n, bool chained) {
+    eng::Json doc = base;
+    doc["objects"] = eng::Json::array();
+    doc["items"] = eng::Json::array();
+    doc["contacts"] = eng::Json::array();
+    doc["ignoredPairs"] = eng::Json::array();
+    for (size_t i = 1; i <= n; ++i) {
+      eng::Json o = crate;
+      o["id"] = i;
+      o["parent"] = chained ? i - 1 : 0;
+      doc["objects"].push_back(std::move(o));
+    }
+    doc["items"].push_back({{"id", 1}, {"template", "Crate"}});
+    return doc;
+  };
+  auto with = [&](auto change) {
+    eng::Json doc = base;
+    change(doc);
+    return doc;
+  };
+  auto setField = [&](const char* type, const char* field, eng::Json value) {
+    return with([=](eng::Json& d) {
+      for (auto& c : d["objects"][0]["components"])
+        if (c["type"] == type) c["fields"][field] = value;
+    });
+  };
+  struct Case {
+    const char* what;
+    eng::Json doc;
+    const char* reason;
+  } cases[] = {
+      {"scale", with([](eng::Json& d) { d["objects"][0]["scale"] = {1e30, 1e30, 1}; }), "scale is past the bound"},
+      {"position", with([](eng::Json& d) { d["objects"][0]["position"] = {1e30, 0, 0}; }), "position is past the bound"},
+      {"box size", setField("BoxCollider2D", "size", {1e30, 1e30}), "size: 1e+30 is past the bound of ±1000"},
+      {"mass", setField("Rigidbody2D", "mass", 1e30), "mass: 1e+30 is past the bound"},
+      {"float past float", setField("Rigidbody2D", "drag", 1e39), "drag: expected a finite number"},
+      {"time scale", with([](eng::Json& d) { d["timeScale"] = 1e39; }), "time scale"},
+      {"camera", with([](eng::Json& d) { d["camera"]["position"] = {1e39, 0, 0}; }), "camera"},
+      {"gravity", with([](eng::Json& d) { d["gravity"] = {0, -1e30}; }), "gravity"},
+      {"stacked", objectsOf(1001, false), "more than 1000 colliders stacked at"},
+      {"colliders", with([&](eng::Json& d) {
+         d = objectsOf(20001, false);
+         for (size_t i = 0; i < d["objects"].size(); ++i) d["objects"][i]["position"] = {i % 300, i / 300, 0};
+       }),
+       "more than 20000 colliders"},
+      {"deep parents", objectsOf(20000, true), "parent chain is deeper than 256"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why = SandboxSaves::Check(c.doc);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_FALSE(SandboxSaves::Restore(world, c.doc));
+  }
+  EXPECT_EQ(spawner->transform().childCount(), 1u) << "a refused save leaves the sandbox alone";
+  EXPECT_EQ(SandboxSaves::Check(objectsOf(200, true)), "") << "a chain within the bound is fine";
 }
 
 }  // namespace

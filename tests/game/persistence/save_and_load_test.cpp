@@ -56,7 +56,7 @@ TEST_F(SaveStoreTest, GetOfMissingKeyStoresAndSavesIt) {
   EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 0);
   EXPECT_EQ(ReadText(File()), R"({"stars":"0"})");
   EXPECT_TRUE(eng::Log::Contains("Game saved!"));
-  EXPECT_TRUE(eng::Log::Contains(R"({"stars":"0"})"));
+  EXPECT_TRUE(eng::Log::Contains("Saved 1 value ("));
 }
 
 TEST_F(SaveStoreTest, SetWithoutSaveIsLostAtRestartWithSaveIsKept) {
@@ -204,18 +204,43 @@ TEST_F(SaveStoreTest, HundredThousandKeysLoadAndSaveInOrder) {
   EXPECT_EQ(data.back().first, "new");
 }
 
-// The whole save on every star credit is for debugging, not the normal log.
-TEST_F(SaveStoreTest, SavedTextIsLoggedAtDebugLevel) {
+// Each save says at debug level what it wrote, never the file's text: a big
+// data.json copied into the log on every star filled the memory and every dump.
+TEST_F(SaveStoreTest, SaveLogsWhatWasSavedNotItsText) {
   SaveAndLoad::Set("stars", 3);
+  SaveAndLoad::Set("big", std::string(100000, 'x'));
   eng::Log::Clear();
   SaveAndLoad::Save();
   int found = 0;
-  for (auto& line : eng::Log::Lines())
-    if (line.text == R"({"stars":"3"})") {
+  for (auto& line : eng::Log::Lines()) {
+    EXPECT_LT(line.text.size(), 1000u) << "a log line carries the saved text";
+    if (line.text.rfind("Saved 2 values (", 0) == 0) {
       ++found;
       EXPECT_EQ(line.level, eng::LogLevel::Debug);
     }
+  }
   EXPECT_EQ(found, 1);
+}
+
+// A run killed mid-write leaves a temporary file; the next start removes it,
+// a link among them as the link, and never what a link leads to.
+TEST_F(SaveStoreTest, StaleTemporariesAreRemovedAtStart) {
+  SaveAndLoad::Set("stars", 4);
+  SaveAndLoad::Save();
+  fs::path folder = File().parent_path();
+  fs::path victim = folder / "victim.txt";
+  std::ofstream(victim) << "keep";
+  std::ofstream(folder / "data.json.tmp-12-3-00ab12cd") << "{\"stars\": \"9\"}";
+  std::ofstream(folder / "data.json.tmp") << "half";
+  fs::create_symlink(victim, folder / "prefs.json.tmp-7-0-0000beef");
+  std::ofstream(folder / "notes.tmp-x") << "mine";
+  Restart();
+  EXPECT_EQ(SaveAndLoad::Get<int>("stars", 0), 4);
+  EXPECT_FALSE(fs::exists(folder / "data.json.tmp-12-3-00ab12cd"));
+  EXPECT_FALSE(fs::exists(folder / "data.json.tmp"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "prefs.json.tmp-7-0-0000beef")));
+  EXPECT_EQ(ReadText(victim), "keep");
+  EXPECT_TRUE(fs::exists(folder / "notes.tmp-x")) << "not a name the writer makes";
 }
 
 TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFile) {

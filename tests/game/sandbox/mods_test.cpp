@@ -3,6 +3,7 @@
 // example mod's item spawns from the Mods page of the sandbox.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "engine/content/template.hpp"
 #include "engine/core/log.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "engine/services/user_data.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/widgets.hpp"
@@ -178,6 +180,66 @@ TEST_F(ModsFolder, TheExampleModsItemSpawnsFromTheModsPage) {
   world.Step(2);
   EXPECT_FALSE(world.FindByPath("Canvas/ModMessage")->activeSelf());
   EXPECT_NE(ButtonFor("mod:rubber_duck/RubberDuck"), nullptr);
+}
+
+// Sizes the physics cannot take are refused where a mod enters, each with
+// its file and field, by the same bounds validate_content reports against.
+TEST_F(ModsFolder, HugeSizesAndCountsInAModAreRefusedByName) {
+  std::string duck = ReadText(kExample / "RubberDuck.json");
+  std::string colliders, points;
+  for (int i = 0; i < 2100; ++i) colliders += std::string(i ? "," : "") + R"({"type": "CircleCollider2D", "radius": 0.1})";
+  for (int i = 0; i < 300; ++i) {
+    double a = i * 6.283185 / 300, r = i % 2 ? 0.2 : 0.4;  // a star: concave
+    points += (i ? "," : "") + std::string("[") + std::to_string(r * std::cos(a)) + "," + std::to_string(r * std::sin(a)) + "]";
+  }
+  struct Case {
+    const char* mod;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"huge_radius", Replace(duck, "\"radius\": 0.16", "\"radius\": 1e30"),
+       "children[0]/components[0](CircleCollider2D).radius: 1e+30 is past the bound of ±1000"},
+      {"huge_scale", Replace(duck, "\"name\": \"Head\",", "\"name\": \"Head\", \"scale\": [1e30, 1e30],"),
+       "children[0].scale: past the bound of ±1000"},
+      {"huge_mass", Replace(duck, "\"mass\": 0.3", "\"mass\": 1e30"),
+       "(Rigidbody2D).mass: 1e+30 is past the bound of ±1e+06"},
+      {"float_overflow", Replace(duck, "\"angularDrag\": 0.3", "\"angularDrag\": 1e39"),
+       "(Rigidbody2D).angularDrag: expected a finite number"},
+      {"many_colliders", Replace(duck, "\"components\": [{\"type\": \"CircleCollider2D\", \"radius\": 0.16, \"bounciness\": 0.5}]",
+                                 "\"components\": [" + colliders + "]"),
+       "template \"mod:many_colliders/RubberDuck\" makes more than 2000 colliders"},
+      {"many_points", Replace(duck, "[[-0.4, -0.05], [-0.36, -0.26], [-0.2, -0.39], [0.25, -0.39], [0.4, -0.2], [0.34, 0.0]]",
+                              "[" + points + "]"),
+       "(PolygonCollider2D).points: 300 entries, at most 256"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.mod);
+    ASSERT_NE(c.text, duck);
+    WriteText(mods / c.mod / "RubberDuck.json", c.text);
+    fs::copy(kExample / "duck.svg", mods / c.mod / "duck.svg");
+    Mod m = mods::Load((mods / c.mod).string());
+    EXPECT_FALSE(m.ok());
+    EXPECT_TRUE(AnyContains(m.errors, std::string("mods/") + c.mod + "/RubberDuck.json", c.expected))
+        << ::testing::PrintToString(m.errors).substr(0, 2000);
+  }
+}
+
+// A template of the game's own with such sizes still spawns (the bad fields
+// keep their defaults) and the world steps on.
+TEST_F(ModsFolder, AnItemWithHugeSizesSpawnsWithItsDefaultsAndTheWorldStepsOn) {
+  std::vector<std::string> errors;
+  auto t = eng::Template::Parse(
+      R"({"template": "HugeBall", "root": {"name": "HugeBall", "scale": [1e30, 1e30], "components": [
+            {"type": "Rigidbody2D", "mass": 1e30}, {"type": "CircleCollider2D", "radius": 1e30}]}})",
+      "HugeBall.json", errors);
+  ASSERT_TRUE(t);
+  eng::Template::Register(t);
+  eng::Object* ball = Spawn("HugeBall", {0, 4});
+  ASSERT_NE(ball, nullptr);
+  world.Step(50);
+  EXPECT_TRUE(std::isfinite(ball->transform().position().y));
+  EXPECT_LT(ball->GetComponent<eng::CircleCollider2D>()->radius, 10.0f);
+  eng::Template::Unregister("HugeBall");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Item bar selection, the spawn tap and the item cap.
 #include "game/catalogue/capabilities.hpp"
+#include "engine/core/bounds.hpp"
+#include "engine/core/log.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/sandbox/camera_movement.hpp"
@@ -214,6 +216,29 @@ TEST_F(SandboxScene, TheLaunchCanLiftTheItemCap) {
     EXPECT_EQ(cap->Cap(), want) << given;
   }
   eng::ServiceOptions::Clear();
+}
+
+// Spawns stacked at one point stop at the bound a save has: thousands of
+// overlapping colliders are millions of broadphase pairs. Elsewhere spawning goes on.
+TEST_F(SandboxScene, SpawnsStackedAtOnePointStopAtTheBound) {
+  // An item of a hundred colliders: ten of them at one point reach the bound.
+  std::string colliders;
+  for (int i = 0; i < 100; ++i) colliders += std::string(i ? "," : "") + R"({"type": "CircleCollider2D", "radius": 0.3})";
+  std::vector<std::string> errors;
+  auto t = eng::Template::Parse(R"({"template": "Heap", "root": {"name": "Heap", "components": [{"type": "Rigidbody2D"},)" +
+                                    colliders + "]}}",
+                                "Heap.json", errors);
+  ASSERT_TRUE(t);
+  eng::Template::Register(t);
+  eng::ServiceOptions::Set("item-cap", "10000");
+  size_t made = 0;
+  for (int i = 0; i < 12; ++i)
+    if (Spawn("Heap", {0, 5})) ++made;
+  EXPECT_EQ(made * 100, eng::bounds::kMaxCollidersAtOnePlace);
+  EXPECT_TRUE(eng::Log::Contains("spawn refused at (0.00, 5.00)"));
+  EXPECT_NE(Spawn("Heap", {20, 5}), nullptr);
+  eng::ServiceOptions::Clear();
+  eng::Template::Unregister("Heap");
 }
 
 }  // namespace

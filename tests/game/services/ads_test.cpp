@@ -185,7 +185,7 @@ TEST_F(Adverts, MissingOrUnusableRemoteValuesKeepTheDefaults) {
   EXPECT_EQ(Ad::rewardsToUnlockEvent, 2);
   EXPECT_EQ(Ad::rewardsToUnlockCharacter, 0);
   EXPECT_TRUE(eng::Log::Contains("Interstitial Time: 60"));
-  EXPECT_TRUE(eng::Log::Contains("Config: InterstitialAndroid is not usable; keeping 60"));
+  EXPECT_TRUE(eng::Log::Contains("Config: InterstitialAndroid is not usable (0, 1 to 86400); keeping 60"));
 
   // The override file lays its keys over the content's.
   Ad::ResetForTests();
@@ -248,6 +248,25 @@ TEST_F(Pacing, ARemoteIntervalAndAnEarnedBonusSetTheFirstCountdown) {
   Load();
   EXPECT_NEAR(UntilCountdown(120), 107, 0.5);
   EXPECT_EQ(timer->sTime, 90);
+}
+
+// An interval out of its bounds keeps the scene's own, and the log names
+// that one, not the built-in default.
+TEST_F(Pacing, AnIntervalOutOfItsBoundsKeepsTheScenesOwnAndSaysSo) {
+  for (const char* value : {"1e300", "1e-300", "\"1e300\"", "-5"}) {
+    SCOPED_TRACE(value);
+    Ad::ResetForTests();
+    eng::Log::Clear();
+    WriteFile("remote_config.json", std::string("{\"InterstitialAndroid\": ") + value + "}");
+    Load();
+    RunUntil([] { return Ad::configAlredyInitialized; }, 5);
+    ASSERT_TRUE(Ad::configAlredyInitialized);
+    EXPECT_FALSE(Ad::interstitialTimeFromRemote);
+    EXPECT_EQ(timer->sTime, 45);
+    EXPECT_TRUE(eng::Log::Contains("Interstitial Time: 45"));
+    EXPECT_FALSE(eng::Log::Contains("Interstitial Time: 60"));
+    EXPECT_TRUE(eng::Log::Contains("); keeping 45"));
+  }
 }
 
 TEST_F(Pacing, WithoutAReadyAdvertTheTimerWaitsAtTenSeconds) {

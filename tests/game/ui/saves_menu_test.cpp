@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/log.hpp"
 #include "engine/ui/graphic.hpp"
 #include "tests/game/ui/ui_fixture.hpp"
 
@@ -80,6 +81,27 @@ TEST_F(SavesMenu, SavesUnderTheNextFreeNameLoadsBackAndShowsAnUnreadableSaveGrey
   EXPECT_FALSE(fs::exists(folder / "Sandbox 2.json"));
   EXPECT_TRUE(RowOf("Sandbox 2").empty());
   EXPECT_EQ(std::filesystem::file_size(folder / "Broken.json"), 11u);
+}
+
+// A thumbnail whose header claims 30000×30000 pixels is never decoded: the
+// row shows no picture and the screen opens.
+TEST_F(SavesMenu, AThumbnailBombIsLeftOutOfItsRow) {
+  Spawn("Crate", {0, 3});
+  world.Step(5);
+  Key(eng::KeyCode::Escape);
+  Click("Canvas/PauseMenu/Panel/Saves");
+  Click("Canvas/SavesMenu/Panel/Save");
+  fs::path folder = fs::path(dataDir) / "saves";
+  ASSERT_TRUE(fs::exists(folder / "Sandbox 1.json"));
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x06\0\0\0", 29);
+  std::ofstream(folder / "Sandbox 1.png", std::ios::binary) << png << std::string(1000, '\0');
+  Click("Canvas/SavesMenu/Panel/Save");  // a second save lists the rows again
+  std::string row = RowOf("Sandbox 1");
+  ASSERT_FALSE(row.empty());
+  eng::Object* thumb = world.FindByPath(row + "/Thumbnail");
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->GetComponent<eng::Image>()->sprite, nullptr);
+  EXPECT_TRUE(eng::Log::Contains("left out: not a PNG of at most 1024 pixels a side"));
 }
 
 }  // namespace

@@ -84,6 +84,20 @@ TEST_F(UiScene, ADamagedValueFallsBackAloneAndSaysSo) {
   EXPECT_FALSE(Logged("\"EffectsVolume\""));
 }
 
+// A float setting written as a whole number (by hand, or by a tool that
+// drops ".0") is the same setting, not a value of another kind.
+TEST_F(UiScene, WholeNumbersAreTakenForFloatSettings) {
+  eng::PlayerPrefs::ResetForTests();
+  std::ofstream(eng::PlayerPrefs::FilePath()) << R"({"MasterVolume": 0, "MusicVolume": 1, "UiScale": 1})";
+  eng::PlayerPrefs::ResetForTests();
+  eng::Log::Clear();
+  Settings s = Settings::Load();
+  EXPECT_FLOAT_EQ(s.masterVolume, 0.0f);
+  EXPECT_FLOAT_EQ(s.musicVolume, 1.0f);
+  EXPECT_FLOAT_EQ(s.uiScale, 1.0f);
+  EXPECT_FALSE(Logged("not a valid value"));
+}
+
 TEST_F(UiScene, QuitClosesTheGameFromTheHubAndLeavesALevelForIt) {
   menu->hubScene = "Elsewhere";  // as in a level: Quit goes back to the hub
   menu->Open();
