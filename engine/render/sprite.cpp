@@ -1,6 +1,7 @@
 #include "engine/render/sprite.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +75,13 @@ void ScanNumbers(const std::string& text, size_t from, size_t stop, F take) {
   const char* p = text.c_str() + from;
   const char* end = text.c_str() + std::min(stop, text.size());
   while (p < end) {
+    // A colour ("#6b4e80") or a reference ("#grad1") is no length: read as
+    // numbers, its digits could even spell an exponent ("4e80").
+    if (*p == '#') {
+      ++p;
+      while (p < end && std::isalnum(static_cast<unsigned char>(*p))) ++p;
+      continue;
+    }
     if ((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+') {
       char* next = nullptr;
       double d = std::strtod(p, &next);

@@ -41,13 +41,15 @@ TEST(Sprite, ADashBombIsRefusedBeforeRasterising) {
       {"style", head + R"(<path d="M0 0 L100000000 0" style="stroke:#000;stroke-dasharray: 0.01 0.01"/></svg>)", true},
       {"long but coarse", head + R"(<path d="M0 0 L100000000 0" stroke="#000" stroke-dasharray="1000"/></svg>)", false},
       {"ordinary", head + R"(<path d="M0 0 L100 0" stroke="#000" stroke-dasharray="4 3"/></svg>)", false},
+      // A colour's digits are no length, even where they read like an exponent.
+      {"colour like 4e80", head + R"(<path d="M0 0 L100 0" stroke="#6b4e80" stroke-dasharray="4 4"/></svg>)", false},
   };
   for (auto& c : cases) {
     std::string err;
     EXPECT_EQ(Sprite::FromSvg("dash", c.svg, &err) == nullptr, c.refused) << c.what << ": " << err;
     if (c.refused) EXPECT_NE(err.find("dashes"), std::string::npos) << err;
   }
-  for (const char* shipped : {"chainsaw", "ticket"}) EXPECT_TRUE(Sprite::Find(shipped)) << shipped;
+  for (const char* shipped : {"chainsaw", "ticket", "product_tickets_50"}) EXPECT_TRUE(Sprite::Find(shipped)) << shipped;
 }
 
 // A PNG's size comes from its header without decoding it.
