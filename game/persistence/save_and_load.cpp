@@ -20,6 +20,7 @@ struct StoreState {
   std::unordered_map<std::string, size_t> index;
   eng::VoidEvent loaded, saved, changed;
   eng::WriteFault fault = eng::WriteFault::None;
+  bool keptAside = false;  // the file as loaded is kept already
 
   void Clear() {
     data.clear();
@@ -98,6 +99,17 @@ void SaveAndLoad::WarnUnreadable(const std::string& name, const std::string& tex
   eng::Log::Warning("Save value \"" + name + "\" does not read as the asked type (" + text + "); using the default");
 }
 
+void SaveAndLoad::KeepFileAside(const std::string& name) {
+  auto& s = Ensure();
+  if (s.keptAside) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(s.path, ec)) return;
+  s.keptAside = true;
+  std::string kept = eng::KeepAside(s.path);
+  if (kept.empty()) eng::Log::Error("Save value \"" + name + "\" unreadable and the save file could not be moved aside");
+  else eng::Log::Warning("Save value \"" + name + "\" unreadable; kept the save file as " + kept);
+}
+
 void SaveAndLoad::Save() {
   auto& s = Ensure();
   eng::Json obj = eng::Json::object();
@@ -120,6 +132,7 @@ bool SaveAndLoad::Load() {
   bool exists = false;
   std::string error;
   std::vector<std::pair<std::string, std::string>> parsed;
+  s.keptAside = false;
   if (ParseFile(s.path, parsed, exists, error)) {
     s.Clear();
     for (auto& [k, v] : parsed) {
@@ -160,6 +173,7 @@ void SaveAndLoad::ResetForTests(const std::string& folder) {
   s.path.clear();
   s.Clear();
   s.fault = eng::WriteFault::None;
+  s.keptAside = false;
   ResetEvent(s.loaded);
   ResetEvent(s.saved);
   ResetEvent(s.changed);

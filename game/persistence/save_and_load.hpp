@@ -12,8 +12,9 @@
 // save_keys.hpp.
 //
 // A file that is not JSON, or a value that does not read as the asked type,
-// counts as missing: the game keeps running on defaults. A damaged file is
-// first moved aside (data.json.corrupt-<n>) so nothing of the player's is
+// counts as missing: the game keeps running on defaults. Whole numbers read
+// saturated at their type's range. A damaged file, or one holding a value
+// Get is about to replace with its default, is first moved aside (data.json.corrupt-<n>) so nothing of the player's is
 // overwritten without a trace; so is a file past the reading bounds (size,
 // nesting, number of keys: engine/core/bounded_read.hpp). Saving goes through a temporary file and a
 // rename, so a crash or a full disk never leaves a broken data.json.
@@ -59,24 +60,32 @@ struct SaveCodec<bool> {
   }
 };
 
+// Numbers read into a whole-number type saturate at its range, and a
+// fraction is cut toward zero: a balance past the int range, or one a hand
+// edit made fractional, is still the player's, not a value to throw away.
 template <class T>
 struct SaveCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static eng::Json Encode(T v) { return v; }
   static bool Decode(const eng::Json& j, T& out) {
+    constexpr T lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
     if (j.is_number_unsigned()) {
       auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
-      out = static_cast<T>(u);
+      out = u > static_cast<uint64_t>(hi) ? hi : static_cast<T>(u);
       return true;
     }
-    if (!j.is_number_integer()) return false;
-    auto s = j.get<int64_t>();
-    if constexpr (std::is_signed_v<T>) {
-      if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) return false;
-    } else {
-      if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) return false;
+    if (j.is_number_integer()) {
+      auto s = j.get<int64_t>();
+      if (s < 0 && (!std::is_signed_v<T> || s < static_cast<int64_t>(lo))) out = lo;
+      else if (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(hi)) out = hi;
+      else out = static_cast<T>(s);
+      return true;
     }
-    out = static_cast<T>(s);
+    if (!j.is_number_float()) return false;
+    double d = std::trunc(j.get<double>());
+    if (!std::isfinite(d)) return false;
+    if (d <= static_cast<double>(lo)) out = lo;
+    else if (d >= static_cast<double>(hi)) out = hi;
+    else out = static_cast<T>(d);
     return true;
   }
 };
@@ -125,6 +134,9 @@ class SaveAndLoad {
   static T Get(const std::string& name, const T& startValue) {
     T v;
     if (Decode(name, v, /*warnMismatch=*/true)) return v;
+    // A stored value that does not read is the player's all the same: the
+    // file goes aside before the default replaces it.
+    if (HasKey(name)) KeepFileAside(name);
     Put(name, EncodeText(startValue), /*raiseChange=*/false);
     Save();
     return startValue;
@@ -189,6 +201,7 @@ class SaveAndLoad {
   static const std::string* Find(const std::string& name);
   static void Put(const std::string& name, std::string text, bool raiseChange);
   static void WarnUnreadable(const std::string& name, const std::string& text);
+  static void KeepFileAside(const std::string& name);
 };
 
 }  // namespace game
