@@ -6,6 +6,7 @@
 
 #include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
+#include "engine/services/background_write.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 
@@ -21,6 +22,7 @@ struct StoreState {
   eng::VoidEvent loaded, saved, changed;
   eng::WriteFault fault = eng::WriteFault::None;
   bool keptAside = false;  // the file as loaded is kept already
+  eng::BackgroundWriter writer;
 
   void Clear() {
     data.clear();
@@ -110,21 +112,53 @@ void SaveAndLoad::KeepFileAside(const std::string& name) {
   else eng::Log::Warning("Save value \"" + name + "\" unreadable; kept the save file as " + kept);
 }
 
-void SaveAndLoad::Save() {
-  auto& s = Ensure();
+namespace {
+std::string StoreText(const StoreState& s) {
   eng::Json obj = eng::Json::object();
   for (auto& [k, v] : s.data) obj[k] = v;
-  std::string text = obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
-  std::string error;
-  if (!eng::WriteFileAtomically(s.path, text, error, s.fault)) {
+  return obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
+}
+}  // namespace
+
+void SaveAndLoad::Report(bool ok, const std::string& text, const std::string& error) {
+  if (!ok) {
     // The previous file is still whole; the values stay in memory for the next save.
     eng::Log::Error("Game not saved: " + error);
     return;
   }
   // The whole save on every star would drown the log; it is there when debugging.
   eng::Log::Debug(text);
-  s.saved.Invoke();
+  Raw().saved.Invoke();
   eng::Log::Info("Game saved!");
+}
+
+void SaveAndLoad::Save() {
+  auto& s = Ensure();
+  // This text is newer than any still waiting, and nothing older may land after it.
+  s.writer.DropWaiting();
+  Flush();
+  std::string text = StoreText(s);
+  std::string error;
+  bool ok = eng::WriteFileAtomically(s.path, text, error, s.fault);
+  Report(ok, text, error);
+}
+
+void SaveAndLoad::SaveSoon() {
+  auto& s = Ensure();
+  Poll();
+  s.writer.Hand(s.path, StoreText(s), s.fault);
+}
+
+void SaveAndLoad::Flush() {
+  auto& s = Ensure();
+  s.writer.Wait();
+  Poll();
+}
+
+bool SaveAndLoad::Writing() { return Ensure().writer.Busy(); }
+
+void SaveAndLoad::Poll() {
+  for (auto& r : Raw().writer.Take()) Report(r.ok, r.text, r.error);
 }
 
 bool SaveAndLoad::Load() {
@@ -168,6 +202,8 @@ bool SaveAndLoad::HasKey(const std::string& name) { return Find(name) != nullptr
 
 void SaveAndLoad::ResetForTests(const std::string& folder) {
   auto& s = Raw();
+  s.writer.Wait();
+  s.writer.Take();
   s.initialised = false;
   s.folderOverride = folder;
   s.path.clear();

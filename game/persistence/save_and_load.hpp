@@ -17,7 +17,8 @@
 // Get is about to replace with its default, is first moved aside (data.json.corrupt-<n>) so nothing of the player's is
 // overwritten without a trace; so is a file past the reading bounds (size,
 // nesting, number of keys: engine/core/bounded_read.hpp). Saving goes through a temporary file and a
-// rename, so a crash or a full disk never leaves a broken data.json.
+// rename, so a crash or a full disk never leaves a broken data.json; SaveSoon
+// does the same off the frame.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -160,7 +161,20 @@ class SaveAndLoad {
   }
   static void Set(const std::string& name, const char* value) { Set<std::string>(name, value); }
 
+  // Writes the store now, on the calling thread (after any write still
+  // under way, so an older text never lands after it).
   static void Save();
+  // Writes the store off the frame: a snapshot is taken now and written at
+  // once on another thread; a snapshot still waiting is replaced by this
+  // one. "Game saved!" and saveEvent follow on this thread, at the next
+  // SaveSoon, Flush or Save after the write.
+  static void SaveSoon();
+  // Waits until every SaveSoon is on disk and reports them.
+  static void Flush();
+  // A SaveSoon is waiting or being written.
+  static bool Writing();
+  // Reports the SaveSoon writes finished so far, without waiting.
+  static void Poll();
   static bool Load();
 
   // Engine preferences, not data.json.
@@ -202,6 +216,7 @@ class SaveAndLoad {
   static void Put(const std::string& name, std::string text, bool raiseChange);
   static void WarnUnreadable(const std::string& name, const std::string& text);
   static void KeepFileAside(const std::string& name);
+  static void Report(bool ok, const std::string& text, const std::string& error);
 };
 
 }  // namespace game

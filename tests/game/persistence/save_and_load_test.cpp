@@ -151,6 +151,37 @@ TEST_F(SaveStoreTest, NumbersSaturateAndAnUnreadableValueIsKeptAsideBeforeItIsRe
   }
 }
 
+TEST_F(SaveStoreTest, SavesOffTheFrameLandInOrderAndTheLatestWins) {
+  int saves = 0;
+  SaveAndLoad::saveEvent().AddListener([&] { ++saves; });
+  for (int i = 1; i <= 200; ++i) {
+    SaveAndLoad::Set("stars", i);
+    SaveAndLoad::SaveSoon();
+  }
+  SaveAndLoad::Flush();
+  EXPECT_FALSE(SaveAndLoad::Writing());
+  EXPECT_EQ(ReadText(File()), R"({"stars":"200"})");
+  EXPECT_GE(saves, 1);
+  EXPECT_LE(saves, 200) << "a snapshot waiting its turn gives way to a newer one";
+  EXPECT_EQ(eng::Log::Count("Game saved!"), static_cast<size_t>(saves));
+
+  // A save made on the spot after one handed off: the older text never lands after it.
+  SaveAndLoad::Set("stars", 1);
+  SaveAndLoad::SaveSoon();
+  SaveAndLoad::Set("stars", 2);
+  SaveAndLoad::Save();
+  SaveAndLoad::Flush();
+  EXPECT_EQ(ReadText(File()), R"({"stars":"2"})");
+
+  // A failed write off the frame is reported, and the old file stays.
+  SaveAndLoad::SetWriteFaultForTests(eng::WriteFault::FailWhileWriting);
+  SaveAndLoad::Set("stars", 3);
+  SaveAndLoad::SaveSoon();
+  SaveAndLoad::Flush();
+  EXPECT_EQ(eng::Log::Count("Game not saved"), 1u);
+  EXPECT_EQ(ReadText(File()), R"({"stars":"2"})");
+}
+
 TEST_F(SaveStoreTest, GarbageFileIsKeptAsideAndTheGameRunsOn) {
   const std::string garbage = "{\"stars\":\"4\"";  // cut short
   const char* files[] = {"{\"stars\":\"4\"", "", "[1,2]", "\xff\xfe"};
