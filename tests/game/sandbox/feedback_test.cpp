@@ -124,7 +124,7 @@ TEST_F(SandboxScene, TheWarHintFollowsTheLanguage) {
   ASSERT_NE(hint, nullptr);
   eng::Device::SetSystemLanguage(eng::SystemLanguage::Russian);
   world.Step();
-  EXPECT_EQ(hint->text, "Нажми, чтобы начать войну!");
+  EXPECT_EQ(hint->text, "Нажми для войны!");
   eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
   world.Step();
   EXPECT_EQ(hint->text, "Tap to start a war!");
