@@ -13,6 +13,7 @@
 #include "game/sandbox/tab_buttons.hpp"
 #include "game/events/random_events.hpp"
 #include "game/sandbox/item_name.hpp"
+#include "game/ui/settings.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
@@ -115,6 +116,22 @@ TEST_F(SandboxScene, ItemsShowTheirDisplayNameInTheChosenLanguageNotTheirItemNam
     EXPECT_NE(ItemDisplayName(item, true), item) << item << " has no Russian name";
     EXPECT_FALSE(ItemDisplayName(item, false).empty()) << item;
   }
+}
+
+TEST_F(SandboxScene, HoverNamesFollowTheLanguageChosenInTheSettings) {
+  auto* hover = world.FindFirst<HoverLabel>();
+  ASSERT_NE(hover, nullptr);
+  ASSERT_NE(ButtonFor("Human"), nullptr);
+  eng::Object* human = &ButtonFor("Human")->gameObject();
+  eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
+  Settings chosen;
+  chosen.language = LanguageChoice::Russian;
+  chosen.Apply(world);
+  EXPECT_EQ(hover->NameFor(human), "Человек");
+  chosen.language = LanguageChoice::English;
+  chosen.Apply(world);
+  EXPECT_EQ(hover->NameFor(human), "Human");
+  eng::Device::SetSystemLanguage(std::nullopt);
 }
 
 TEST_F(SandboxScene, TheWarHintFollowsTheLanguage) {
