@@ -242,11 +242,8 @@ void TwinCharacters::Step(float dt, int velocityIterations, int positionIteratio
       l.moved = true;
     }
     if (c.walk && c.ground && c.torso) {
-      float vx = c.torso->GetLinearVelocity().x;
-      c.torso->ApplyForceToCenter({vx > -game::CharacterController::kRestSpeed ? game::CharacterController::kWalkForce
-                                                                               : -game::CharacterController::kWalkForce,
-                                   0},
-                                  true);
+      c.heading = game::CharacterController::NextHeading(c.heading, c.torso->GetLinearVelocity().x);
+      c.torso->ApplyForceToCenter({c.heading * game::CharacterController::kWalkForce, 0}, true);
     }
     if (c.warPush != 0 && c.torso) c.torso->ApplyForceToCenter({c.warPush, 0}, true);
   }

@@ -113,6 +113,7 @@ class TwinCharacters : public b2ContactFilter, public b2ContactListener, public 
     b2Body* torso = nullptr;
     bool walk = false;
     bool ground = false;
+    float heading = 1;  // the walking direction, kept as the controller keeps it
     float warPush = 0;  // a fighter closing in on its rival: the sideways force on its torso
   };
   bool Grounded(const Character& c, b2Vec2 at) const;

@@ -45,6 +45,21 @@ std::string NoteForThePointer(std::string note, bool touch) {
   const size_t open = note.rfind(" (");
   if (open != std::string::npos && note.find("F9", open) != std::string::npos) note.erase(open);
   return note;
+std::string NoteText(RunnerNote note, const std::string& file) {
+  bool ru = Device::systemLanguage() == SystemLanguage::Russian;
+  switch (note) {
+    case RunnerNote::Recording: return ru ? "Идёт запись (F9 — стоп)" : "Recording (F9 stops)";
+    case RunnerNote::ReplayWaits:
+      return ru ? "Повтор: ваш ввод ждёт последнего события" : "Replay: your input waits for its last event";
+    case RunnerNote::RecordingStarted:
+      return ru ? "Запись: сцена начинается заново (F9 — стоп)" : "Recording: the scene starts afresh (F9 stops)";
+    case RunnerNote::RecordingSaved: return (ru ? "Запись сохранена: " : "Recording saved: ") + file;
+    case RunnerNote::RecordingNotSaved: return ru ? "Запись не сохранена" : "Recording not saved";
+    case RunnerNote::RecordingFailed: return ru ? "Запись не удалась" : "Recording failed";
+    case RunnerNote::ReplayOver:
+      return ru ? "Повтор: последнее событие сыграно; дальше играете вы" : "Replay: last event played; over to you";
+  }
+  return {};
 }
 
 namespace {
@@ -100,10 +115,10 @@ struct WindowSession {
     if (std::string data = UserData::Folder() + "/"; name.rfind(data, 0) == 0) name = name.substr(data.size());
     if (WriteFileAtomically(path, text, error)) {
       Log::Info("recording saved to " + path + " (" + std::to_string(frames) + " frames)");
-      note = "Recording saved: " + name;
+      note = NoteText(RunnerNote::RecordingSaved, name);
     } else {
       Log::Error("recording not saved: " + error);
-      note = "Recording not saved";
+      note = NoteText(RunnerNote::RecordingNotSaved);
     }
   }
 };
@@ -195,13 +210,13 @@ bool PrepareWindowedRun(AppOptions& options) {
     std::string& note = frame.note;
     if (first) {
       first = false;
-      if (player) note = "Replay: your input waits for its last event";
+      if (player) note = NoteText(RunnerNote::ReplayWaits);
       if (startTime) KeepClockToGame(w, *startTime);
       if (!o.recordPath.empty()) {
         session->path = o.recordPath;
         session->recorder.Start(w, w.sceneName(), o.seed, std::move(launchFiles), o.services);
         Log::Info("recording the session from launch to " + o.recordPath);
-        note = "Recording (F9 stops)";
+        note = NoteText(RunnerNote::Recording);
       }
     }
     if (session->recorder.active() && session->recorder.full()) {
@@ -219,20 +234,20 @@ bool PrepareWindowedRun(AppOptions& options) {
         auto files = SnapshotDataFiles(UserData::Folder());
         if (!RestartSession(w, seed)) {
           Log::Error("recording not started: the scene \"" + w.sceneName() + "\" did not load again");
-          note = "Recording failed";
+          note = NoteText(RunnerNote::RecordingFailed);
         } else {
           session->path = NewRecordingPath();
           session->recorder.Start(w, w.sceneName(), seed, std::move(files), o.services);
           Log::Info("recording started: scene \"" + w.sceneName() + "\" restarted with seed " + std::to_string(seed) +
                     "; F9 or the pause menu stops it and saves " + session->path);
-          note = "Recording: the scene starts afresh (F9 stops)";
+          note = NoteText(RunnerNote::RecordingStarted);
         }
       }
     }
     if (player && player->Finished() && !announced) {
       announced = true;
       Log::Info("replay: the last recorded event is played");
-      note = "Replay: last event played; over to you";
+      note = NoteText(RunnerNote::ReplayOver);
     }
     if (const InputSystem* in = InputSystem::Of(w)) note = NoteForThePointer(std::move(note), in->touchInUse());
     frame.paced = session->recorder.active() || player != nullptr;

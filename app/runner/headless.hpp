@@ -29,6 +29,18 @@ std::string NoteForThePointer(std::string note, bool touch);
 // 2 for a missing scene or a bad input script; 3 when an output failed).
 int RunHeadless(World& world, const AppOptions& options);
 
+// The window's recording and replay notes, in the interface's language.
+enum class RunnerNote {
+  Recording,
+  RecordingStarted,
+  RecordingSaved,
+  RecordingNotSaved,
+  RecordingFailed,
+  ReplayWaits,
+  ReplayOver
+};
+std::string NoteText(RunnerNote note, const std::string& file = {});
+
 constexpr float kHeadlessFrameSeconds = 0.02f;
 constexpr int kHeadlessFramesPerSecond = 50;
 

@@ -110,6 +110,15 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 
 bool EventSystem::IsPointerOverGameObject() const { return overUi_; }
 
+bool EventSystem::TakesScrollAt(Vec2 screenPos) {
+  PointerEventData probe;
+  probe.eventSystem = this;
+  probe.position = screenPos;
+  std::vector<RaycastResult> hits;
+  RaycastAll(probe, hits);
+  return !hits.empty() && ExecuteEvents::GetEventHandler<IScrollHandler>(hits.front().gameObject) != nullptr;
+}
+
 void EventSystem::AddBackgroundHandler(Behaviour* b) {
   if (!b) return;
   for (auto& r : registered_)

@@ -154,6 +154,9 @@ class EventSystem : public Behaviour {
   void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
   // The pointer is over an interface element (as of this frame's processing).
   bool IsPointerOverGameObject() const;
+  // A scrollable interface element lies under this screen point: the wheel
+  // there is the interface's, not the world's.
+  bool TakesScrollAt(Vec2 screenPos);
 
   void AddBackgroundHandler(Behaviour* b);
   void RemoveBackgroundHandler(Behaviour* b);

@@ -94,6 +94,9 @@ struct IPutEntityInHands {
   virtual void Put(eng::Transform* item) = 0;
   virtual bool CanPutArmor() = 0;
   virtual void PutArmor(eng::Transform* item) = 0;
+  // The limb an armor item would go on if dropped now (its slot is free);
+  // null when it would not be taken.
+  virtual eng::Object* ArmorTarget(eng::Transform* item) { return nullptr; }
 };
 
 // The fighting side of a character (`PlayerWarController`): it decides when

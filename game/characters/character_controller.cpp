@@ -49,6 +49,7 @@ void CharacterController::Idle() {
 }
 
 void CharacterController::FixedUpdate() {
+  if (eng::Rigidbody2D* rb = body.get()) stepStartVelocity_ = rb->velocity();
   PlayerBehaviourController* pbc = _playerBehaviourController.get();
   if (pbc && !pbc->active) {
     Idle();
@@ -58,7 +59,9 @@ void CharacterController::FixedUpdate() {
   eng::Rigidbody2D* rb = body.get();
   if (!rb) return;
   if (state == "walk") MatchCycleToSpeed();
-  if (state == "walk") rb->AddForce({rb->velocity().x > -kRestSpeed ? kWalkForce : -kWalkForce, 0});
+  // Followed while standing too, so a walk that resumes goes the way the body moves.
+  heading_ = NextHeading(heading_, rb->velocity().x);
+  if (state == "walk") rb->AddForce({heading_ * kWalkForce, 0});
   if (state == "idle" || state == "walk") Trigger(state);
 }
 

@@ -100,9 +100,30 @@ void HP::OnCollisionEnter2D(const eng::Collision2D& c) {
     return;
   }
   float m = c.relativeVelocity.Length();
-  if (m < minMagnitude) return;
+  if (m < minMagnitude || OwnStep(c)) return;
   Damage(m);
   if (m > kStarSpeed && !hideMoney) Pay(1);
+}
+
+bool HP::OwnStep(const eng::Collision2D& c) const {
+  eng::Object* parent = gameObject().parentObject();
+  if (!parent || !c.collider) return false;
+  auto* standing = parent->GetComponent<PlayerBehaviourController>();
+  auto* character = parent->GetComponent<CharacterController>();
+  if (!standing || !character || !standing->active || !standing->ground) return false;
+  // The balancing drive swings a walking character's legs and arms well
+  // faster than the character moves, and a swinging foot brushes the floor
+  // or a wall with every step. A character that as a whole moves slower
+  // than this limb's hurting speed, touching something that holds still,
+  // is only stepping; a fall or anything moving at it hits as usual.
+  // What holds still: the ground and walls, frozen constructions, anything
+  // asleep. A loose body's speed after the step says nothing of its blow.
+  const eng::Rigidbody2D* other = c.rigidbody;
+  bool still = !other || other->bodyType == eng::RigidbodyType2D::Static ||
+               other->constraints() == eng::RigidbodyConstraints2D::FreezeAll || other->IsSleeping() ||
+               (other->bodyType == eng::RigidbodyType2D::Kinematic && other->velocity() == eng::Vec2{} &&
+                other->angularVelocity() == 0);
+  return still && character->StepStartVelocity().Length() < minMagnitude;
 }
 
 void HP::Damage(float damage) {

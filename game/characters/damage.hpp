@@ -46,6 +46,9 @@ class HP : public eng::Behaviour, public IDamageable, public ISavedState {
   void OnCollisionEnter2D(const eng::Collision2D& c) override;
 
   void Damage(float damage) override;
+  // The contact is this limb's own character stepping or swinging against
+  // something still, not a blow: such contacts never hurt.
+  bool OwnStep(const eng::Collision2D& c) const;
   float HpAmount() const { return hp; }
   // Health has run out: the object goes at the end of the frame it died in.
   bool IsDead() const { return dead_; }

@@ -171,6 +171,19 @@ eng::Object* PutEntityInHands::Wear(const std::shared_ptr<eng::Template>& t, eng
   return piece;
 }
 
+eng::Object* PutEntityInHands::ArmorTarget(eng::Transform* armorItem) {
+  auto* armor = armorItem ? armorItem->gameObject().GetComponent<Armor>() : nullptr;
+  if (!armor || (_characterController && !_characterController->CanFight())) return nullptr;
+  eng::Transform* point = nullptr;
+  switch (armor->armorType) {
+    case ArmorType::Helmet: point = Worn(_helmetNow) ? nullptr : helmetPoint.get(); break;
+    case ArmorType::Chestplate: point = Worn(_chestplateNow) ? nullptr : chestplatePoint.get(); break;
+    case ArmorType::Leggings: point = Worn(_legginsNow) ? nullptr : frontLegPoint.get(); break;
+    case ArmorType::Boots: point = Worn(_bootsNow) ? nullptr : frontBootPoint.get(); break;
+  }
+  return point && point->parent() ? &point->parent()->gameObject() : nullptr;
+}
+
 void PutEntityInHands::PutArmor(eng::Transform* armorItem) {
   if (!armorItem) return;
   auto* armor = armorItem->gameObject().GetComponent<Armor>();

@@ -63,6 +63,7 @@ class PutEntityInHands : public eng::Behaviour, public IPutEntityInHands, public
   void Put(eng::Transform* entity) override;
   bool CanPutArmor() override;
   void PutArmor(eng::Transform* armor) override;
+  eng::Object* ArmorTarget(eng::Transform* armor) override;
   // A hand is gone: the item drops and the hands go limp for good.
   void Break();
   // What is held and worn is kept by a sandbox save.

@@ -77,9 +77,8 @@ void BlockController::Start() {
   if (groups.size() == 1) {
     first->AddNewBlock(block, true);
   } else {
-    // This block bridges groups: the first takes in the others (and counts
-    // this block with them).
-    first->AddNewBlock(block, false);
+    // This block bridges groups: the first takes in the others. The bridge
+    // itself joins uncounted, so milestones count the blocks the groups had.
     first->ConnectConstructions({groups.begin() + 1, groups.end()});
   }
 }

@@ -14,12 +14,18 @@ namespace {
 
 const std::string kKey(keys::kStars);
 
-// Writes the waiting balance late in the frame (after every update and
-// routine that could credit), and again at the start of the next one for a
-// credit made after that.
+// Hands the waiting balance to the writer late in the frame (after every
+// update and routine that could credit), and again at the start of the next
+// one for a credit made after that. The write itself runs off the frame; it
+// is waited for while the game is paused and when the world goes.
 class StarSaveFlush : public eng::System {
  public:
-  void BeginFrame(eng::World&) override { StarStorage::Instance().Flush(); }
+  ~StarSaveFlush() override { SaveAndLoad::Flush(); }
+  void BeginFrame(eng::World& w) override {
+    StarStorage::Instance().Flush();
+    if (w.time.effectiveTimeScale == 0 && SaveAndLoad::Writing()) SaveAndLoad::Flush();
+    else SaveAndLoad::Poll();
+  }
   void LateFrame(eng::World&) override { StarStorage::Instance().Flush(); }
 };
 
@@ -57,7 +63,7 @@ void StarStorage::SaveStarAmount(int amount) {
 void StarStorage::Flush() {
   if (!pending_) return;
   pending_ = false;
-  SaveAndLoad::Save();
+  SaveAndLoad::SaveSoon();
 }
 
 void StarStorage::ResetForTests() {

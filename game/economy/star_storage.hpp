@@ -3,9 +3,10 @@
 // earning and every spending goes through AddStar (spending is AddStar(-price)).
 //
 // The balance has no copy here: it is the int under "stars" in data.json.
-// A change is kept in the store at once and written to disk before the frame
-// ends, so a burst of credited hits in one frame costs one write, and a
-// credit made outside a frame is written on the spot.
+// A change is kept in the store at once and handed to the save store's
+// writer before the frame ends, so a burst of credited hits in one frame
+// costs one write, made at once but off the frame; a credit made outside a
+// frame is written on the spot.
 #include "engine/core/event.hpp"
 
 namespace game {
@@ -24,7 +25,7 @@ class StarStorage {
 
   eng::Event<int> StarsAmountChanged;
 
-  // Writes a balance that is waiting for the end of the frame now.
+  // Hands a balance that is waiting for the end of the frame to the writer now.
   void Flush();
   bool savePending() const { return pending_; }
 

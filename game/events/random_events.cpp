@@ -8,6 +8,7 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/services/device.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/characters/damage.hpp"
 #include "game/effects/sound.hpp"
 #include "game/items/explosives.hpp"
@@ -16,8 +17,29 @@
 
 namespace game {
 
+RB_TYPE(TextLanguage)
+
+void TextLanguage::Describe(eng::TypeInfo& t) {
+  t.field("enText", &TextLanguage::enText);
+  t.field("ruText", &TextLanguage::ruText);
+}
+
 std::string TextLanguage::GetTranslate(const std::string& en, const std::string& ru) {
   return eng::Device::systemLanguage() == eng::SystemLanguage::Russian ? ru : en;
+}
+
+void TextLanguage::OnEnable() {
+  shown_ = -1;
+  Show();
+}
+
+void TextLanguage::Update() { Show(); }
+
+void TextLanguage::Show() {
+  int russian = eng::Device::systemLanguage() == eng::SystemLanguage::Russian ? 1 : 0;
+  if (russian == shown_) return;
+  shown_ = russian;
+  if (auto* label = GetComponent<eng::Text>()) label->SetText(russian ? ruText : enText);
 }
 
 bool RandomEvent::working = false;

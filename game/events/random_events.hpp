@@ -17,10 +17,22 @@ namespace game {
 
 class CreateSound;
 
-// The English or the Russian text, by the device's language.
-class TextLanguage {
+// The English or the Russian text, by the interface's language (the
+// device's, unless the player chose one in the settings). On a text label it
+// shows `enText` or `ruText`, and follows a change of language while shown.
+class TextLanguage : public eng::Behaviour {
+  RB_COMPONENT(TextLanguage, eng::Behaviour)
  public:
+  std::string enText, ruText;
+
+  static void Describe(eng::TypeInfo& t);
   static std::string GetTranslate(const std::string& en, const std::string& ru);
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Show();
+  int shown_ = -1;  // 1 Russian, 0 English, -1 not yet
 };
 
 class RandomEvent : public eng::Behaviour {

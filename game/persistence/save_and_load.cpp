@@ -6,6 +6,7 @@
 
 #include "engine/core/bounded_read.hpp"
 #include "engine/core/log.hpp"
+#include "engine/services/background_write.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 
@@ -20,6 +21,8 @@ struct StoreState {
   std::unordered_map<std::string, size_t> index;
   eng::VoidEvent loaded, saved, changed;
   eng::WriteFault fault = eng::WriteFault::None;
+  bool keptAside = false;  // the file as loaded is kept already
+  eng::BackgroundWriter writer;
 
   void Clear() {
     data.clear();
@@ -101,23 +104,67 @@ void SaveAndLoad::WarnUnreadable(const std::string& name, const std::string& tex
   eng::Log::Warning("Save value \"" + name + "\" does not read as the asked type (" + text + "); using the default");
 }
 
-void SaveAndLoad::Save() {
+void SaveAndLoad::KeepFileAside(const std::string& name) {
   auto& s = Ensure();
+  if (s.keptAside) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(s.path, ec)) return;
+  s.keptAside = true;
+  std::string kept = eng::KeepAside(s.path);
+  if (kept.empty()) eng::Log::Error("Save value \"" + name + "\" unreadable and the save file could not be moved aside");
+  else eng::Log::Warning("Save value \"" + name + "\" unreadable; kept the save file as " + kept);
+}
+
+namespace {
+std::string StoreText(const StoreState& s) {
   eng::Json obj = eng::Json::object();
   for (auto& [k, v] : s.data) obj[k] = v;
-  std::string text = obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
-  std::string error;
-  if (!eng::WriteFileAtomically(s.path, text, error, s.fault)) {
+  return obj.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
+}
+}  // namespace
+
+void SaveAndLoad::Report(bool ok, const std::string& text, const std::string& error) {
+  if (!ok) {
     // The previous file is still whole; the values stay in memory for the next save.
     eng::Log::Error("Game not saved: " + error);
     return;
   }
   // What was saved, not its text: the log keeps many lines, and a big
   // data.json copied on every star would fill the memory and every dump.
-  eng::Log::Debug("Saved " + std::to_string(s.data.size()) + (s.data.size() == 1 ? " value (" : " values (") + eng::ByteSize(text.size()) + ") to " +
-                  s.path);
+  auto& s = Raw();
+  eng::Log::Debug("Saved " + std::to_string(s.data.size()) + (s.data.size() == 1 ? " value (" : " values (") +
+                  eng::ByteSize(text.size()) + ") to " + s.path);
   s.saved.Invoke();
   eng::Log::Info("Game saved!");
+}
+
+void SaveAndLoad::Save() {
+  auto& s = Ensure();
+  // This text is newer than any still waiting, and nothing older may land after it.
+  s.writer.DropWaiting();
+  Flush();
+  std::string text = StoreText(s);
+  std::string error;
+  bool ok = eng::WriteFileAtomically(s.path, text, error, s.fault);
+  Report(ok, text, error);
+}
+
+void SaveAndLoad::SaveSoon() {
+  auto& s = Ensure();
+  Poll();
+  s.writer.Hand(s.path, StoreText(s), s.fault);
+}
+
+void SaveAndLoad::Flush() {
+  auto& s = Ensure();
+  s.writer.Wait();
+  Poll();
+}
+
+bool SaveAndLoad::Writing() { return Ensure().writer.Busy(); }
+
+void SaveAndLoad::Poll() {
+  for (auto& r : Raw().writer.Take()) Report(r.ok, r.text, r.error);
 }
 
 bool SaveAndLoad::Load() {
@@ -125,6 +172,7 @@ bool SaveAndLoad::Load() {
   bool exists = false;
   std::string error;
   std::vector<std::pair<std::string, std::string>> parsed;
+  s.keptAside = false;
   if (ParseFile(s.path, parsed, exists, error)) {
     s.Clear();
     for (auto& [k, v] : parsed) {
@@ -160,11 +208,14 @@ bool SaveAndLoad::HasKey(const std::string& name) { return Find(name) != nullptr
 
 void SaveAndLoad::ResetForTests(const std::string& folder) {
   auto& s = Raw();
+  s.writer.Wait();
+  s.writer.Take();
   s.initialised = false;
   s.folderOverride = folder;
   s.path.clear();
   s.Clear();
   s.fault = eng::WriteFault::None;
+  s.keptAside = false;
   ResetEvent(s.loaded);
   ResetEvent(s.saved);
   ResetEvent(s.changed);

@@ -12,11 +12,13 @@
 // save_keys.hpp.
 //
 // A file that is not JSON, or a value that does not read as the asked type,
-// counts as missing: the game keeps running on defaults. A damaged file is
-// first moved aside (data.json.corrupt-<n>) so nothing of the player's is
+// counts as missing: the game keeps running on defaults. Whole numbers read
+// saturated at their type's range. A damaged file, or one holding a value
+// Get is about to replace with its default, is first moved aside (data.json.corrupt-<n>) so nothing of the player's is
 // overwritten without a trace; so is a file past the reading bounds (size,
 // nesting, number of keys: engine/core/bounded_read.hpp). Saving goes through a temporary file and a
-// rename, so a crash or a full disk never leaves a broken data.json.
+// rename, so a crash or a full disk never leaves a broken data.json; SaveSoon
+// does the same off the frame.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,24 +61,32 @@ struct SaveCodec<bool> {
   }
 };
 
+// Numbers read into a whole-number type saturate at its range, and a
+// fraction is cut toward zero: a balance past the int range, or one a hand
+// edit made fractional, is still the player's, not a value to throw away.
 template <class T>
 struct SaveCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static eng::Json Encode(T v) { return v; }
   static bool Decode(const eng::Json& j, T& out) {
+    constexpr T lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
     if (j.is_number_unsigned()) {
       auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
-      out = static_cast<T>(u);
+      out = u > static_cast<uint64_t>(hi) ? hi : static_cast<T>(u);
       return true;
     }
-    if (!j.is_number_integer()) return false;
-    auto s = j.get<int64_t>();
-    if constexpr (std::is_signed_v<T>) {
-      if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) return false;
-    } else {
-      if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) return false;
+    if (j.is_number_integer()) {
+      auto s = j.get<int64_t>();
+      if (s < 0 && (!std::is_signed_v<T> || s < static_cast<int64_t>(lo))) out = lo;
+      else if (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(hi)) out = hi;
+      else out = static_cast<T>(s);
+      return true;
     }
-    out = static_cast<T>(s);
+    if (!j.is_number_float()) return false;
+    double d = std::trunc(j.get<double>());
+    if (!std::isfinite(d)) return false;
+    if (d <= static_cast<double>(lo)) out = lo;
+    else if (d >= static_cast<double>(hi)) out = hi;
+    else out = static_cast<T>(d);
     return true;
   }
 };
@@ -125,6 +135,9 @@ class SaveAndLoad {
   static T Get(const std::string& name, const T& startValue) {
     T v;
     if (Decode(name, v, /*warnMismatch=*/true)) return v;
+    // A stored value that does not read is the player's all the same: the
+    // file goes aside before the default replaces it.
+    if (HasKey(name)) KeepFileAside(name);
     Put(name, EncodeText(startValue), /*raiseChange=*/false);
     Save();
     return startValue;
@@ -148,7 +161,20 @@ class SaveAndLoad {
   }
   static void Set(const std::string& name, const char* value) { Set<std::string>(name, value); }
 
+  // Writes the store now, on the calling thread (after any write still
+  // under way, so an older text never lands after it).
   static void Save();
+  // Writes the store off the frame: a snapshot is taken now and written at
+  // once on another thread; a snapshot still waiting is replaced by this
+  // one. "Game saved!" and saveEvent follow on this thread, at the next
+  // SaveSoon, Flush or Save after the write.
+  static void SaveSoon();
+  // Waits until every SaveSoon is on disk and reports them.
+  static void Flush();
+  // A SaveSoon is waiting or being written.
+  static bool Writing();
+  // Reports the SaveSoon writes finished so far, without waiting.
+  static void Poll();
   static bool Load();
 
   // Engine preferences, not data.json.
@@ -189,6 +215,8 @@ class SaveAndLoad {
   static const std::string* Find(const std::string& name);
   static void Put(const std::string& name, std::string text, bool raiseChange);
   static void WarnUnreadable(const std::string& name, const std::string& text);
+  static void KeepFileAside(const std::string& name);
+  static void Report(bool ok, const std::string& text, const std::string& error);
 };
 
 }  // namespace game

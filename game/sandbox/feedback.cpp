@@ -239,7 +239,8 @@ std::string HoverLabel::NameFor(eng::Object* hovered) const {
   bool russian = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
   for (eng::Transform* t = hovered ? &hovered->transform() : nullptr; t; t = t->parent()) {
     eng::Object& o = t->gameObject();
-    if (auto* item = o.GetComponent<ItemButton>()) return item->prefab ? ItemNameOf(*item->prefab) : std::string();
+    if (auto* item = o.GetComponent<ItemButton>())
+      return item->prefab ? ItemDisplayName(ItemNameOf(*item->prefab), russian) : std::string();
     for (const HoverName& n : names)
       if (n.button == o.name) return russian && !n.russian.empty() ? n.russian : n.english;
   }

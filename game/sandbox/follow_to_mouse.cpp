@@ -46,6 +46,7 @@ void FollowToMouse::OnDisable() { hasPoint_ = pressPending_ = false; }
 
 void FollowToMouse::OnDestroy() {
   if (auto* router = eng::PointerRouter::Find(world())) router->Remove(this);
+  LightArmorTarget(nullptr, nullptr);
 }
 
 eng::PointerClaim FollowToMouse::OnPointerPress(const eng::PointerEvent& e) {
@@ -95,6 +96,7 @@ void FollowToMouse::Update() {
   }
 
   // 4.-7. Drop-in actions.
+  FindArmorTarget();
   Equip();
   if (eng::Rigidbody2D* rb = _rig.get()) {
     // A block snaps (step 5), then a whole construction merges (step 6).
@@ -140,9 +142,47 @@ void FollowToMouse::Equip() {
         hands->PutArmor(item);
         world().bus().Publish(DragEnded{rb});
         _rig.reset();
+        LightArmorTarget(nullptr, nullptr);
         return;
       }
     }
+  }
+}
+
+void FollowToMouse::FindArmorTarget() {
+  eng::Rigidbody2D* rb = _rig.get();
+  if (!rb || !hasPoint_ || !rb->gameObject().GetComponent<IWearable>()) return LightArmorTarget(nullptr, nullptr);
+  eng::Vec2 at = rb->position();
+  eng::Object* best = nullptr;
+  IPutEntityInHands* bestHands = nullptr;
+  float bestDistance = kArmorReach;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapCircleAll(at, kArmorReach, eng::LayerMask::All())) {
+    eng::Object* character = c->gameObject().parentObject();
+    auto* hands = character ? character->GetComponent<IPutEntityInHands>() : nullptr;
+    auto* name = character ? character->GetComponent<ItemName>() : nullptr;
+    if (!hands || !name || name->itemName == exceptionName) continue;
+    eng::Object* limb = hands->ArmorTarget(&rb->transform());
+    if (!limb) continue;
+    float d = eng::Vec2::Distance(limb->transform().position().xy(), at);
+    if (d < bestDistance) best = limb, bestHands = hands, bestDistance = d;
+  }
+  LightArmorTarget(best, bestHands);
+}
+
+void FollowToMouse::LightArmorTarget(eng::Object* limb, IPutEntityInHands* hands) {
+  if (armorLimb_.get() == limb && limb) {
+    armorHands_ = hands;
+    return;
+  }
+  if (eng::SpriteRenderer* lit = armorLit_.get()) lit->color = armorLitColor_;
+  armorLit_.reset();
+  armorLimb_ = limb;
+  armorHands_ = limb ? hands : nullptr;
+  if (!limb) return;
+  if (auto* sprite = limb->GetComponent<eng::SpriteRenderer>()) {
+    armorLit_ = sprite;
+    armorLitColor_ = sprite->color;
+    sprite->color = kArmorLight;
   }
 }
 
@@ -272,6 +312,20 @@ void FollowToMouse::DestroyJoint() {
 }
 
 void FollowToMouse::EndDrag() {
+  // Let go close to the limb lit for it, the armor goes on there.
+  if (eng::Rigidbody2D* rb = _rig.get(); rb && armorLimb_ && armorHands_ && rb->gameObject().GetComponent<IWearable>()) {
+    IPutEntityInHands* hands = armorHands_;
+    LightArmorTarget(nullptr, nullptr);
+    DestroyJoint();
+    world().bus().Publish(DragEnded{rb});
+    hands->PutArmor(&rb->transform());
+    freezed = false;
+    _activation.reset();
+    _rig.reset();
+    block.reset();
+    return;
+  }
+  LightArmorTarget(nullptr, nullptr);
   if (eng::Rigidbody2D* rb = _rig.get()) {
     world().bus().Publish(DragEnded{rb});
     if (freezed) {

@@ -10,6 +10,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/joints2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/pointer_router.hpp"
 
@@ -18,6 +19,7 @@ namespace game {
 
 class Activation;
 class Mode;
+struct IPutEntityInHands;
 
 class FollowToMouse : public eng::Behaviour, public eng::IPointerHandler {
   RB_COMPONENT(FollowToMouse, eng::Behaviour)
@@ -77,6 +79,21 @@ class FollowToMouse : public eng::Behaviour, public eng::IPointerHandler {
   void ClearPick();
   void Equip();
   void LoadCatapult();
+  // While armor is carried close to a limb that would take it, that limb is
+  // lit; letting go there puts the armor on.
+  void FindArmorTarget();
+  void LightArmorTarget(eng::Object* limb, IPutEntityInHands* hands);
+  eng::Ref<eng::Object> armorLimb_;
+  eng::Ref<eng::SpriteRenderer> armorLit_;
+  eng::Color armorLitColor_;
+  IPutEntityInHands* armorHands_ = nullptr;  // valid while armorLimb_ lives
+
+ public:
+  // How near (world units, armor to limb) a carried armor item lights the
+  // limb that takes it, and the light's tint.
+  static constexpr float kArmorReach = 1.2f;
+  static constexpr eng::Color kArmorLight{1.0f, 0.92f, 0.45f, 1.0f};
+  eng::Object* armorTarget() const { return armorLimb_.get(); }
 };
 
 // True when the world-space direction from `from` to `to` and the velocity

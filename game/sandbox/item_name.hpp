@@ -13,4 +13,11 @@ class ItemName : public eng::Component {
   static void Describe(eng::TypeInfo& t) { t.field("itemName", &ItemName::itemName); }
 };
 
+// What players see an item called, in the interface's language (English or
+// Russian), from content/item_names.json. Kept apart from `itemName`, which
+// analytics, help and saves read and which never changes with the language;
+// an item the table does not list shows its `itemName`.
+std::string ItemDisplayName(const std::string& itemName);
+std::string ItemDisplayName(const std::string& itemName, bool russian);
+
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/sandbox/camera_movement.hpp"
 
@@ -55,6 +56,9 @@ void PinchZoom::Update() {
     HoldWorldPoint(*cam, (firstTouchPrevPos + secondTouchPrevPos) * 0.5f, (p.a + p.b) * 0.5f, before, size);
   }
   float wheel = eng::Input::mouseScrollDelta().y;
+  // Over the item bar or any other scrollable panel the wheel scrolls it.
+  if (wheel != 0)
+    if (auto* ui = eng::EventSystem::current(); ui && ui->TakesScrollAt(eng::Input::mousePosition().xy())) wheel = 0;
   if (wheel != 0) {
     // The wheel zooms about the point under the mouse, as desktop programs do:
     // that world point stays under it.

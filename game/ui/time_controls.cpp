@@ -16,6 +16,7 @@ RB_TYPE(PauseWhileOpen)
 void TimeControls::Describe(eng::TypeInfo& t) {
   t.field("spaceKeyPauses", &TimeControls::spaceKeyPauses);
   t.field("pauseIcon", &TimeControls::pauseIcon);
+  t.field("pausedBanner", &TimeControls::pausedBanner);
   t.field("rateLabel", &TimeControls::rateLabel);
   t.method("TogglePause", &TimeControls::TogglePause);
   t.method("CycleRate", &TimeControls::CycleRate);
@@ -65,6 +66,7 @@ void TimeControls::Refresh() {
   if (static_cast<int>(paused) != shownPaused_) {
     shownPaused_ = paused;
     if (auto* icon = pauseIcon.get()) icon->SetSprite(eng::Sprite::Find(paused ? "play" : "pause"));
+    if (auto* banner = pausedBanner.get()) banner->SetActive(paused);
   }
   if (rate != shownRate_) {
     shownRate_ = rate;

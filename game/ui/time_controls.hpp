@@ -20,6 +20,8 @@ class TimeControls : public eng::Behaviour {
   bool spaceKeyPauses = true;
   eng::Ref<eng::Image> pauseIcon;  // "pause" while running, "play" while paused
   eng::Ref<eng::Text> rateLabel;   // "1×", "0.5×", "0.25×"
+  // Shown while the player's pause holds: the world dims under a "Paused" sign.
+  eng::Ref<eng::Object> pausedBanner;
 
   static constexpr float kRates[] = {1.0f, 0.5f, 0.25f};
 

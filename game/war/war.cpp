@@ -245,6 +245,8 @@ void PlayerWarController::Update() {
   if (enemy && enemy->center && center) {
     const bool left = enemy->center->position().x < center->position().x;
     isEnemyOnLeft = left;
+    // A fighter walks at its rival, whichever way a blow last threw it.
+    if (inWarMode && playerController) playerController->SetHeading(left ? -1.0f : 1.0f);
     // An aimed item that points away from a rival who changed sides turns round.
     if (inWarMode && playerHasWeapon && !isRotating && aimedSide_ != 0 && aimedSide_ != (left ? -1 : 1))
       isRotating = true;

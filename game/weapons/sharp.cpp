@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/characters/damage.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
 #include "game/effects/sound.hpp"
 #include "game/items/weapon.hpp"
 #include "game/sandbox/follow_to_mouse.hpp"
@@ -228,17 +229,48 @@ void DamageBlocks::Start() {
   }
 }
 
+namespace {
+// The name tag that says what a touched collider is part of: its own, its
+// body's, or, for a character's limb or a walker's body, the character's.
+ItemName* KindOf(eng::Object& touched, eng::Object* body) {
+  for (eng::Object* o : {&touched, body}) {
+    if (!o) continue;
+    if (auto* n = o->GetComponent<ItemName>()) return n;
+  }
+  eng::Object* owner = CharacterOf(body ? body : &touched);
+  return owner ? owner->GetComponent<ItemName>() : nullptr;
+}
+
+// The health a hit on `touched` goes to. A walker's health sits on its
+// limbs, not on the one body that touches things: the limb nearest the
+// contact takes it.
+HP* HealthHit(eng::Object& touched, eng::Object* body, eng::Vec2 at) {
+  for (eng::Object* o : {&touched, body}) {
+    if (!o) continue;
+    if (auto* hp = o->GetComponent<HP>(); hp && !hp->IsDead()) return hp;
+  }
+  eng::Object* owner = CharacterOf(body ? body : &touched);
+  if (!owner) return nullptr;
+  HP* nearest = nullptr;
+  float best = 0;
+  for (HP* hp : owner->GetComponentsInChildren<HP>()) {
+    if (hp->IsDead()) continue;
+    float d = (hp->transform().position().xy() - at).SqrLength();
+    if (!nearest || d < best) nearest = hp, best = d;
+  }
+  return nearest;
+}
+}  // namespace
+
 void DamageBlocks::OnCollisionEnter2D(const eng::Collision2D& c) {
   if (!c.collider) return;
   eng::Object& other = c.collider->gameObject();
-  auto* item = other.GetComponent<ItemName>();
-  if (!item && c.gameObject) item = c.gameObject->GetComponent<ItemName>();
+  ItemName* item = KindOf(other, c.gameObject);
   if (!item) return;
   for (auto& n : names_) {
     if (n.empty() || n != item->itemName) continue;
-    if (auto* hp = other.GetComponent<HP>()) hp->Damage(damage);
-    else if (c.gameObject)
-      if (auto* hp2 = c.gameObject->GetComponent<HP>()) hp2->Damage(damage);
+    eng::Vec2 at = c.contacts.empty() ? other.transform().position().xy() : c.contacts.front().point;
+    if (HP* hp = HealthHit(other, c.gameObject, at)) hp->Damage(damage);
     return;
   }
 }

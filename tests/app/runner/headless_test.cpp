@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "app/runner/headless.hpp"
+#include "engine/services/device.hpp"
 #include "app/runner/input_script.hpp"
 #include "app/runner/state_dump.hpp"
 #include "engine/services/prefs.hpp"
@@ -272,3 +273,24 @@ TEST_F(HeadlessTest, DumpShowsBodyState) {
 
 }  // namespace runner_test
 }  // namespace eng
+
+namespace {
+TEST(RunnerNotes, RecordingAndReplayNotesSpeakBothLanguages) {
+  struct Case {
+    eng::RunnerNote note;
+    const char* english;
+    const char* russian;
+  };
+  for (Case c : {Case{eng::RunnerNote::RecordingStarted, "Recording: the scene starts afresh (F9 stops)",
+                      "Запись: сцена начинается заново (F9 — стоп)"},
+                 Case{eng::RunnerNote::RecordingSaved, "Recording saved: a.json", "Запись сохранена: a.json"},
+                 Case{eng::RunnerNote::ReplayOver, "Replay: last event played; over to you",
+                      "Повтор: последнее событие сыграно; дальше играете вы"}}) {
+    eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
+    EXPECT_EQ(eng::NoteText(c.note, "a.json"), c.english);
+    eng::Device::SetSystemLanguage(eng::SystemLanguage::Russian);
+    EXPECT_EQ(eng::NoteText(c.note, "a.json"), c.russian);
+  }
+  eng::Device::SetSystemLanguage(std::nullopt);
+}
+}  // namespace

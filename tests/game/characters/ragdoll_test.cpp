@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/runner/state_dump.hpp"
+#include "engine/content/template.hpp"
+#include "game/characters/damage.hpp"
 #include "tests/game/characters/character_world.hpp"
 
 namespace game::testing {
@@ -215,6 +217,122 @@ TEST_F(Ragdoll, SecondSkinSharesTheSkeleton) {
   size_t limbs = 0;
   for (auto* child : other->transform().children()) limbs += child->gameObject().GetComponent<eng::Rigidbody2D>() ? 1 : 0;
   EXPECT_EQ(limbs, 10u);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Walking, standing and turning are the character's own doing: they must
+// never hurt it, however long it goes on; a fall or a blow still does.
+class OwnGait : public CharacterWorld {
+ protected:
+  void SetUp() override {
+    CharacterWorld::SetUp();
+    Ground();
+  }
+  eng::Object* Walker(eng::Vec2 feet = {0, 0.02f}) {
+    eng::Object* h = Spawn("Human", feet);
+    if (!h) return nullptr;
+    for (auto* hp : h->GetComponentsInChildren<HP>()) {
+      std::string limb = hp->gameObject().name;
+      hp->damageEvent.AddListener([this, limb](float d) {
+        damage += d;
+        if (hurtLimbs.find(limb) == std::string::npos) hurtLimbs += limb + " ";
+      });
+    }
+    return h;
+  }
+  float damage = 0;
+  std::string hurtLimbs;
+};
+
+TEST_F(OwnGait, WalkingStandingAndTurningOnFlatGroundNeverHurtInTenMinutes) {
+  // Walls at both ends: it walks into them, stands, and walks off the other way.
+  Slab("WallLeft", {-12, 2}, {1, 6});
+  Slab("WallRight", {12, 2}, {1, 6});
+  eng::Object* h = Walker();
+  ASSERT_NE(h, nullptr);
+  auto* cc = h->GetComponent<CharacterController>();
+  auto* pbc = h->GetComponent<PlayerBehaviourController>();
+  size_t limbs = h->GetComponentsInChildren<HP>().size();
+  float minX = 0, maxX = 0;
+  bool walkedLeft = false;
+  for (int second = 0; second < 600; ++second) {
+    // Every half minute it stands for a few seconds, and now and then it is
+    // sent back the other way, as a player or a war would.
+    if (second % 30 == 25) cc->Idle();
+    if (second % 30 == 29) cc->Walk();
+    if (second % 90 == 60) cc->body->SetVelocity({-1.2f, 0});
+    StepSeconds(1);
+    walkedLeft = walkedLeft || cc->Heading() < 0;
+    minX = std::min(minX, cc->body->position().x);
+    maxX = std::max(maxX, cc->body->position().x);
+  }
+  EXPECT_EQ(damage, 0) << "hurt: " << hurtLimbs;
+  EXPECT_EQ(h->GetComponentsInChildren<HP>().size(), limbs);
+  EXPECT_TRUE(pbc->active);
+  EXPECT_TRUE(pbc->ground);
+  EXPECT_LT(std::fabs(eng::mathf::DeltaAngle(cc->body->rotation(), 0)), 15.0f) << "still on its feet";
+  EXPECT_TRUE(walkedLeft) << "it turned";
+  EXPECT_GT(maxX - minX, 15.0f) << "it walked the floor, not on the spot";
+}
+
+TEST_F(OwnGait, AFallAndABlowStillHurt) {
+  struct Case {
+    const char* what;
+    eng::Vec2 feet;         // where the character starts
+    eng::Vec2 crateVelocity;  // a crate thrown at its torso; zero for none
+  };
+  for (Case c : {Case{"dropped from 3 units", {0, 3}, {0, 0}}, Case{"crate thrown at it", {0, 0.02f}, {-9, 0}}}) {
+    SCOPED_TRACE(c.what);
+    damage = 0;
+    eng::Object* h = Walker(c.feet);
+    ASSERT_NE(h, nullptr);
+    StepSeconds(c.crateVelocity.x != 0 ? 1.0f : 0.0f);
+    eng::Object* crate = nullptr;
+    if (c.crateVelocity.x != 0) {
+      auto* torso = h->GetComponent<CharacterController>()->body.get();
+      crate = eng::InstantiateChecked(*eng::Template::Find("Crate"), nullptr, torso->position() + eng::Vec2{2, 0}).root;
+      ASSERT_NE(crate, nullptr);
+      crate->GetComponent<eng::Rigidbody2D>()->SetVelocity(c.crateVelocity);
+    }
+    StepSeconds(1.5f);
+    EXPECT_GT(damage, 3.0f);
+    world.Destroy(h);
+    if (crate) world.Destroy(crate);
+    world.Step();
+  }
+}
+
+TEST_F(OwnGait, FromRestItWalksRightWhateverTheLandingNoise) {
+  // Put down at rest or dropped from a little height: the landing's bounce
+  // must not choose the way.
+  for (float height : {0.02f, 0.3f, 0.8f, 1.5f, 4.0f}) {
+    SCOPED_TRACE(height);
+    eng::Object* h = Walker({0, height});
+    ASSERT_NE(h, nullptr);
+    auto* cc = h->GetComponent<CharacterController>();
+    float startX = cc->body->position().x;
+    for (int i = 0; i < 150; ++i) {
+      world.Step();
+      ASSERT_EQ(cc->Heading(), 1) << "pushed left at step " << i;
+    }
+    EXPECT_GT(cc->body->position().x - startX, 1.0f);
+    world.Destroy(h);
+    world.Step();
+  }
+}
+
+TEST_F(OwnGait, HeadingTurnsOnlyWhenClearlyMovingTheOtherWay) {
+  struct Case {
+    float heading, vx, expected;
+  };
+  for (Case c : {Case{1, 0.0f, 1}, Case{-1, 0.0f, -1}, Case{1, -0.2f, 1}, Case{1, -0.5f, -1}, Case{-1, -1.0f, -1},
+                 Case{-1, 0.2f, -1}, Case{-1, 0.5f, 1}})
+    EXPECT_EQ(CharacterController::NextHeading(c.heading, c.vx), c.expected) << c.heading << " at " << c.vx;
 }
 
 }  // namespace

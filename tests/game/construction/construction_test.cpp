@@ -236,8 +236,21 @@ TEST_F(Blocks, ABridgingBlockMergesTwoGroups) {
   EXPECT_EQ(Group(a), groups[0]);
   EXPECT_EQ(Group(c), groups[0]);
   EXPECT_EQ(Group(bridge), groups[0]);
-  EXPECT_EQ(groups[0]->BlocksInConstruction, 5);
+  // The bridging block joins the group without being counted.
+  EXPECT_EQ(groups[0]->BlocksInConstruction, 4);
   EXPECT_EQ(groups[0]->ConstructionLenght, 5);
+}
+
+TEST_F(Blocks, TheTenthCountedBlockPaysNotTheBridgeBeforeIt) {
+  // Two rows of five and four with a gap, bridged, then one block more.
+  for (float x : {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 6.5f, 7.5f, 8.5f, 9.5f}) ASSERT_NE(Place({x, 2.5f}), nullptr);
+  ASSERT_EQ(world.FindAll<ConstructionBehaviour>().size(), 2u);
+  Place({5.5f, 2.5f});
+  world.Step(2);
+  EXPECT_EQ(eng::Log::Count("Analytics: Blocks 10"), 0u) << "ten blocks stand, nine are counted";
+  Place({10.5f, 2.5f});
+  world.Step(2);
+  EXPECT_EQ(eng::Log::Count("Analytics: Blocks 10"), 1u);
 }
 
 TEST_F(Blocks, AnUnfrozenConstructionDraggedIntoAnotherMerges) {

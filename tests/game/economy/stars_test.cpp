@@ -78,15 +78,17 @@ TEST_F(Stars, CreditsInAFrameAreWrittenOnceBeforeItEnds) {
   auto* b = o->AddComponent<Burst>();
   world.Frame(0.02f);
   b->SetEnabled(false);
-  EXPECT_EQ(saves, 1);
   EXPECT_FALSE(StarStorage::Instance().savePending());
+  // Written off the frame: waited for here.
+  SaveAndLoad::Flush();
+  EXPECT_EQ(saves, 1);
   EXPECT_NE(ReadFile("data.json").find("\"stars\":\"50\""), std::string::npos);
   // Outside a frame there is no end of frame to wait for.
   StarStorage::Instance().AddStar(1);
   EXPECT_EQ(saves, 2);
 }
 
-// The game is killed the moment a frame with a credit has ended: the credit is on disk.
+// The game is killed the moment the write of a frame's credit has ended by itself: the credit is on disk.
 TEST_F(Stars, AKillRightAfterACreditNeverLosesIt) {
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE(round);
@@ -105,6 +107,9 @@ TEST_F(Stars, AKillRightAfterACreditNeverLosesIt) {
       w.MakeCurrent();
       w.CreateObject("Credit")->AddComponent<Credit>();
       w.Frame(0.02f);
+      // The write runs off the frame but at once: it ends on its own, with
+      // nobody waiting for it.
+      for (int i = 0; i < 2000 && SaveAndLoad::Writing(); ++i) ::usleep(1000);
       char done = 1;
       if (::write(fds[1], &done, 1) != 1) ::_exit(3);
       for (;;) ::pause();  // nothing more runs: what was not written by now is lost

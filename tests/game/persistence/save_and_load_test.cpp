@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -119,22 +120,66 @@ TEST_F(SaveStoreTest, ValueKindsRoundTripInTheFileFormat) {
   EXPECT_FALSE(SaveAndLoad::HasKey("stars"));
 }
 
-TEST_F(SaveStoreTest, ValueOfAnotherTypeReadsAsMissing) {
+TEST_F(SaveStoreTest, NumbersSaturateAndAnUnreadableValueIsKeptAsideBeforeItIsReplaced) {
   struct Case {
     const char* stored;
     int expectGet;
+    bool unreadable;  // Get replaces it, keeping the old file aside first
   };
-  const Case cases[] = {{"true", 9}, {"\"12\"", 9}, {"1.5", 9}, {"not json", 9}, {"[1]", 9}, {"99999999999", 9}, {"12", 12}};
+  const Case cases[] = {{"true", 9, true},           {"\"12\"", 9, true},         {"not json", 9, true},
+                        {"[1]", 9, true},            {"12", 12, false},           {"1.5", 1, false},
+                        {"12.5", 12, false},         {"-3.9", -3, false},         {"3000000000", INT_MAX, false},
+                        {"99999999999", INT_MAX, false}, {"-99999999999", INT_MIN, false}, {"1e300", INT_MAX, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     Restart();
-    WriteText(File(), eng::Json{{"stars", c.stored}}.dump());
+    for (auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    const std::string original = eng::Json{{"stars", c.stored}}.dump();
+    WriteText(File(), original);
     Restart();
     EXPECT_EQ(SaveAndLoad::TryGet<int>("stars", 9), c.expectGet);
     EXPECT_EQ(SaveAndLoad::Get<int>("stars", 9), c.expectGet);
-    // Get treats it as missing: the default replaced it in the file.
-    EXPECT_EQ(eng::Json::parse(ReadText(File()))["stars"], std::to_string(c.expectGet)) << "file rewritten only on mismatch";
+    fs::path aside = dir_ / "data.json.corrupt-1";
+    if (c.unreadable) {
+      EXPECT_EQ(eng::Json::parse(ReadText(File()))["stars"], "9") << "the default replaced it";
+      ASSERT_TRUE(fs::exists(aside)) << "the player's value went without a trace";
+      EXPECT_EQ(ReadText(aside), original);
+    } else {
+      EXPECT_EQ(ReadText(File()), original) << "a readable value leaves the file alone";
+      EXPECT_FALSE(fs::exists(aside));
+    }
   }
+}
+
+TEST_F(SaveStoreTest, SavesOffTheFrameLandInOrderAndTheLatestWins) {
+  int saves = 0;
+  SaveAndLoad::saveEvent().AddListener([&] { ++saves; });
+  for (int i = 1; i <= 200; ++i) {
+    SaveAndLoad::Set("stars", i);
+    SaveAndLoad::SaveSoon();
+  }
+  SaveAndLoad::Flush();
+  EXPECT_FALSE(SaveAndLoad::Writing());
+  EXPECT_EQ(ReadText(File()), R"({"stars":"200"})");
+  EXPECT_GE(saves, 1);
+  EXPECT_LE(saves, 200) << "a snapshot waiting its turn gives way to a newer one";
+  EXPECT_EQ(eng::Log::Count("Game saved!"), static_cast<size_t>(saves));
+
+  // A save made on the spot after one handed off: the older text never lands after it.
+  SaveAndLoad::Set("stars", 1);
+  SaveAndLoad::SaveSoon();
+  SaveAndLoad::Set("stars", 2);
+  SaveAndLoad::Save();
+  SaveAndLoad::Flush();
+  EXPECT_EQ(ReadText(File()), R"({"stars":"2"})");
+
+  // A failed write off the frame is reported, and the old file stays.
+  SaveAndLoad::SetWriteFaultForTests(eng::WriteFault::FailWhileWriting);
+  SaveAndLoad::Set("stars", 3);
+  SaveAndLoad::SaveSoon();
+  SaveAndLoad::Flush();
+  EXPECT_EQ(eng::Log::Count("Game not saved"), 1u);
+  EXPECT_EQ(ReadText(File()), R"({"stars":"2"})");
 }
 
 TEST_F(SaveStoreTest, GarbageFileIsKeptAsideAndTheGameRunsOn) {

@@ -5,6 +5,7 @@
 #include "game/sandbox/pinch_zoom.hpp"
 #include "game/sandbox/swipe_input.hpp"
 #include "app/runner/state_dump.hpp"
+#include "game/sandbox/tab_buttons.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
@@ -240,6 +241,39 @@ TEST_F(SandboxScene, ATallScreenShowsAWiderViewWithTheGroundWhereItWas) {
   world.screen.height = 720;
   world.Step();
   EXPECT_GT(Cam()->orthographicSize, wide) << "turned back, the player's zoom is kept";
+TEST_F(SandboxScene, TheWheelOverTheItemBarScrollsItAndLeavesTheViewAlone) {
+  auto* tabs = world.FindFirst<TabButtonsController>();
+  ASSERT_NE(tabs, nullptr);
+  eng::ScrollRect* bar = tabs->scrollRect.get();
+  ASSERT_NE(bar, nullptr);
+  // The page with the most items, wider than the bar.
+  int widest = 0;
+  for (int i = 0; i < static_cast<int>(tabs->tabs.size()); ++i)
+    if (tabs->tabs[i].tab && tabs->tabs[widest].tab &&
+        tabs->tabs[i].tab->transform().childCount() > tabs->tabs[widest].tab->transform().childCount())
+      widest = i;
+  tabs->ShowTab(widest);
+  world.Step(2);
+  ASSERT_NE(bar->content.get(), nullptr);
+  eng::Rect r = bar->GetComponent<eng::RectTransform>()->screenRect();
+  ASSERT_GT(bar->content->screenRect().w, r.w) << "no page overflows the bar";
+  eng::Vec2 over{r.x + r.w / 2, r.y + r.h / 2};
+  input->PointerMove(over);
+  world.Step();
+  float size = Cam()->orthographicSize;
+  eng::Vec3 view = Cam()->transform().position();
+  float scrolled = bar->content->anchoredPosition.x;
+  input->Wheel({0, 2});  // the bar starts at its left end
+  world.Step();
+  EXPECT_FLOAT_EQ(Cam()->orthographicSize, size) << "the world zoomed";
+  EXPECT_EQ(Cam()->transform().position(), view);
+  EXPECT_NE(bar->content->anchoredPosition.x, scrolled) << "the bar did not scroll";
+  // Off the bar the wheel zooms again.
+  input->PointerMove({640, 300});
+  world.Step();
+  input->Wheel({0, -2});
+  world.Step();
+  EXPECT_FLOAT_EQ(Cam()->orthographicSize, size + 2);
 }
 
 struct ZoomCase {

@@ -11,6 +11,9 @@
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/feedback.hpp"
 #include "game/sandbox/tab_buttons.hpp"
+#include "game/events/random_events.hpp"
+#include "game/sandbox/item_name.hpp"
+#include "game/ui/settings.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
@@ -82,6 +85,67 @@ TEST_F(SandboxScene, ATapOnATakenSpotGivesACueAndATapOnTheInterfaceDoesNot) {
   input->PointerUp({r.x + r.w / 2, r.y + r.h / 2});
   world.Step();
   EXPECT_EQ(refused, 1);
+}
+
+TEST_F(SandboxScene, ItemsShowTheirDisplayNameInTheChosenLanguageNotTheirItemName) {
+  auto* hover = world.FindFirst<HoverLabel>();
+  ASSERT_NE(hover, nullptr);
+  struct Case {
+    const char* item;  // its ItemName
+    const char* english;
+    const char* russian;
+  };
+  for (Case c : {Case{"Human", "Human", "Человек"}, Case{"Human2", "Worker", "Рабочий"},
+                 Case{"ChainSaw", "Chainsaw", "Бензопила"}, Case{"RicochetGun", "Ricochet gun", "Рикошетное ружьё"}}) {
+    SCOPED_TRACE(c.item);
+    ItemButton* button = ButtonFor(c.item);
+    ASSERT_NE(button, nullptr);
+    eng::Object* icon = &button->gameObject();
+    eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
+    EXPECT_EQ(hover->NameFor(icon), c.english);
+    eng::Device::SetSystemLanguage(eng::SystemLanguage::Russian);
+    EXPECT_EQ(hover->NameFor(icon), c.russian);
+    // The tag the rest of the game reads stays as it is.
+    EXPECT_EQ(HoverLabel::ItemNameOf(*button->prefab), c.item);
+  }
+  eng::Device::SetSystemLanguage(std::nullopt);
+  // Every item of the bar has a display name of its own in both languages.
+  for (ItemButton* b : world.FindAll<ItemButton>(true)) {
+    if (!b->prefab) continue;
+    std::string item = HoverLabel::ItemNameOf(*b->prefab);
+    EXPECT_NE(ItemDisplayName(item, true), item) << item << " has no Russian name";
+    EXPECT_FALSE(ItemDisplayName(item, false).empty()) << item;
+  }
+}
+
+TEST_F(SandboxScene, HoverNamesFollowTheLanguageChosenInTheSettings) {
+  auto* hover = world.FindFirst<HoverLabel>();
+  ASSERT_NE(hover, nullptr);
+  ASSERT_NE(ButtonFor("Human"), nullptr);
+  eng::Object* human = &ButtonFor("Human")->gameObject();
+  eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
+  Settings chosen;
+  chosen.language = LanguageChoice::Russian;
+  chosen.Apply(world);
+  EXPECT_EQ(hover->NameFor(human), "Человек");
+  chosen.language = LanguageChoice::English;
+  chosen.Apply(world);
+  EXPECT_EQ(hover->NameFor(human), "Human");
+  eng::Device::SetSystemLanguage(std::nullopt);
+}
+
+TEST_F(SandboxScene, TheWarHintFollowsTheLanguage) {
+  eng::Text* hint = nullptr;
+  for (auto* t : world.FindAll<TextLanguage>(true))
+    if (t->enText == "Tap to start a war!") hint = t->GetComponent<eng::Text>();
+  ASSERT_NE(hint, nullptr);
+  eng::Device::SetSystemLanguage(eng::SystemLanguage::Russian);
+  world.Step();
+  EXPECT_EQ(hint->text, "Нажми для войны!");
+  eng::Device::SetSystemLanguage(eng::SystemLanguage::English);
+  world.Step();
+  EXPECT_EQ(hint->text, "Tap to start a war!");
+  eng::Device::SetSystemLanguage(std::nullopt);
 }
 
 TEST_F(SandboxScene, HoverNamesComeFromTheItemOrTheSystemLanguage) {

@@ -6,6 +6,7 @@
 #include "game/characters/damage.hpp"
 #include "game/characters/put_entity_in_hands.hpp"
 #include "game/items/weapon.hpp"
+#include "game/sandbox/follow_to_mouse.hpp"
 #include "tests/game/sandbox/sandbox_fixture.hpp"
 
 namespace game::testing {
@@ -143,6 +144,48 @@ TEST_F(HeldItems, AChestplateBreaksAsASetAndASecondHelmetIsLeftLying) {
   EXPECT_FALSE(second->IsDestroyed());
   EXPECT_EQ(Children("Head/HelmetPoint"), 1u);
   EXPECT_TRUE(hands->CanPutArmor());  // the other slots are free
+}
+
+TEST_F(HeldItems, ArmorCarriedNearTheLimbThatTakesItLightsItAndGoesOnWhenLetGo) {
+  human->GetComponent<CharacterController>()->Idle();
+  world.Step(30);
+  auto* hand = world.FindFirst<FollowToMouse>();
+  ASSERT_NE(hand, nullptr);
+  auto* headSprite = Part("Head")->gameObject().GetComponent<eng::SpriteRenderer>();
+  ASSERT_NE(headSprite, nullptr);
+  const eng::Color usual = headSprite->color;
+  eng::Ref<eng::Object> helmet = Spawn("Helmet", {3, 1});
+  world.Step(30);
+  eng::Vec2 from = helmet->transform().position().xy();
+  Down(from);
+  // Far away: nothing is lit.
+  DragTo(from, from + eng::Vec2{0, 1}, 10);
+  EXPECT_EQ(hand->armorTarget(), nullptr);
+  // Above the head, clear of it: the head is lit, nothing else, and nothing is worn yet.
+  eng::Vec2 above = Part("Head")->position().xy() + eng::Vec2{0, 0.8f};
+  DragTo(from + eng::Vec2{0, 1}, above, 60);
+  world.Step(10);
+  ASSERT_EQ(hand->armorTarget(), &Part("Head")->gameObject());
+  EXPECT_EQ(headSprite->color, FollowToMouse::kArmorLight);
+  EXPECT_EQ(Children("Head/HelmetPoint"), 0u);
+  Up(above);
+  world.Step(2);
+  EXPECT_EQ(Children("Head/HelmetPoint"), 1u) << "let go by the lit head, the helmet goes on";
+  EXPECT_FALSE(helmet) << "the item became the worn piece";
+  EXPECT_EQ(headSprite->color, usual) << "the light goes with the drag";
+  EXPECT_EQ(hand->armorTarget(), nullptr);
+
+  // A worn slot lights nothing.
+  eng::Ref<eng::Object> second = Spawn("Helmet", {3, 1});
+  world.Step(30);
+  from = second->transform().position().xy();
+  Down(from);
+  DragTo(from, above, 60);
+  world.Step(5);
+  EXPECT_EQ(hand->armorTarget(), nullptr);
+  Up(above);
+  world.Step(2);
+  EXPECT_TRUE(second);
 }
 
 TEST_F(HeldItems, AWalkingCharacterKeepsItsHelmetOnItsHead) {

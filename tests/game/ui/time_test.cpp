@@ -41,6 +41,21 @@ TEST_F(UiScene, PausedBodiesDoNotMoveWhileTheInterfaceWorks) {
   EXPECT_NE(PoseOf(crate).position, before.position);
 }
 
+TEST_F(UiScene, APauseShowsOnScreenUntilItEnds) {
+  eng::Object* banner = world.FindByPath("Canvas/PausedBanner");
+  ASSERT_NE(banner, nullptr);
+  ASSERT_EQ(time->pausedBanner.get(), banner);
+  world.Step();
+  EXPECT_FALSE(banner->activeInHierarchy());
+  Click("Canvas/Hud/Pause");
+  ASSERT_TRUE(time->playerPaused());
+  world.Step();
+  EXPECT_TRUE(banner->activeInHierarchy());
+  Click("Canvas/Hud/Pause");
+  world.Step();
+  EXPECT_FALSE(banner->activeInHierarchy());
+}
+
 // The player's hand keeps its pace while the game stands still: the eraser's
 // pause between erases runs in real time.
 TEST_F(UiScene, TheToolsKeepWorkingWhilePaused) {

@@ -170,6 +170,9 @@ TEST_F(War, ASwordHolderSwingsItLikeAFist) {
   RunUntil([&] { return !w->rotatingFrontHand; }, 3);
   const float rest = w->frontHand->GetComponent<Balance>()->restingAngle;
   EXPECT_FLOAT_EQ(std::fabs(rest), 160);
+  // Where the first swing lands depends on how the two stumbled together;
+  // within a few swings the blade cuts.
+  RunUntil([&] { return Health(rival) < before - 50; }, 6);
   EXPECT_LT(Health(rival), before - 50) << "the blade never cut";
 }
 

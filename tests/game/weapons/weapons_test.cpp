@@ -313,6 +313,36 @@ TEST_F(Knives, AStillSwordDoesNothingASwungOneCuts) {
   EXPECT_TRUE(Has(hits, 100));
 }
 
+TEST_F(Weapons, SpikesHurtAZombieButNotAHuman) {
+  // A walker's health sits on its limbs while its one body does the
+  // touching: the hit goes to the limb nearest the spikes.
+  struct Case {
+    const char* who;
+    bool hurt;
+  };
+  for (Case c : {Case{"Zombie", true}, Case{"Human", false}}) {
+    SCOPED_TRACE(c.who);
+    eng::Object* who = Standing(0, c.who);
+    ASSERT_NE(who, nullptr);
+    std::vector<std::pair<std::string, float>> hits;
+    for (HP* hp : who->GetComponentsInChildren<HP>()) {
+      std::string limb = hp->gameObject().name;
+      hp->damageEvent.AddListener([&hits, limb](float d) { hits.emplace_back(limb, d); });
+    }
+    // Held in place: a walker would walk out from under the spikes.
+    if (auto* body = who->GetComponent<eng::Rigidbody2D>()) body->SetBodyType(eng::RigidbodyType2D::Kinematic);
+    eng::Vec2 head = Part(who, "Head")->transform().position().xy();
+    eng::Object* spikes = Spawn("Spikes", head + eng::Vec2{0, 0.8f});
+    world.Step(40);
+    bool spiked = std::any_of(hits.begin(), hits.end(), [](auto& h) { return h.second == 25; });
+    EXPECT_EQ(spiked, c.hurt);
+    if (c.hurt && !hits.empty()) EXPECT_EQ(hits.front().first, "Head") << "the limb nearest the spikes";
+    world.Destroy(who);
+    world.Destroy(spikes);
+    world.Step();
+  }
+}
+
 TEST(SwordCut, NeedsSpeedOrACounterClockwiseSpin) {
   EXPECT_FALSE(Sword::Cuts(4.9f, 99));
   EXPECT_TRUE(Sword::Cuts(5, 0));
