@@ -45,6 +45,8 @@ std::string NoteForThePointer(std::string note, bool touch) {
   const size_t open = note.rfind(" (");
   if (open != std::string::npos && note.find("F9", open) != std::string::npos) note.erase(open);
   return note;
+}
+
 std::string NoteText(RunnerNote note, const std::string& file) {
   bool ru = Device::systemLanguage() == SystemLanguage::Russian;
   switch (note) {

@@ -241,6 +241,8 @@ TEST_F(SandboxScene, ATallScreenShowsAWiderViewWithTheGroundWhereItWas) {
   world.screen.height = 720;
   world.Step();
   EXPECT_GT(Cam()->orthographicSize, wide) << "turned back, the player's zoom is kept";
+}
+
 TEST_F(SandboxScene, TheWheelOverTheItemBarScrollsItAndLeavesTheViewAlone) {
   auto* tabs = world.FindFirst<TabButtonsController>();
   ASSERT_NE(tabs, nullptr);
