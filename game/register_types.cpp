@@ -12,6 +12,7 @@
 #include "game/services/register_types.hpp"
 #include "game/ui/register_types.hpp"
 #include "game/weapons/register_types.hpp"
+#include "game/heroes/register_types.hpp"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void RegisterTypes() {
   ui::RegisterTypes();
   events::RegisterTypes();
   war::RegisterTypes();
+  heroes::RegisterTypes();
 }
 
 }  // namespace game
