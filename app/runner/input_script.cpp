@@ -35,6 +35,7 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::PadConnect, "pad_connect"},  {ScriptEventType::PadDisconnect, "pad_disconnect"},
     {ScriptEventType::PadDown, "pad_down"},        {ScriptEventType::PadUp, "pad_up"},
     {ScriptEventType::PadStick, "pad_stick"},
+    {ScriptEventType::Clock, "clock"},
 };
 
 bool NeedsPath(ScriptEventType t) {
@@ -269,7 +270,7 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
       static const char* known[] = {"t",      "frame", "type", "screen", "world", "key",     "delta",
                                     "finger", "button", "path", "name",   "size",  "canceled",
-                                    "duration", "value", "pad", "pad_button"};
+                                    "duration", "value", "pad", "pad_button", "advance"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -362,6 +363,15 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
       if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
         return bad("name", "expected the name of a game action, such as \"advert_skip\"");
       ev.name = e["name"].get<std::string>();
+    }
+    if (e.contains("advance") != (ev.type == ScriptEventType::Clock))
+      return bad("advance", ev.type == ScriptEventType::Clock ? "missing; expected seconds to move the clock"
+                                                              : "only a clock event takes it");
+    if (ev.type == ScriptEventType::Clock) {
+      if (!e["advance"].is_number() || !std::isfinite(e["advance"].get<double>()) ||
+          std::abs(e["advance"].get<double>()) > 1e10)
+        return bad("advance", "expected seconds to move the wall clock, within 10000000000 either way");
+      ev.advance = e["advance"].get<double>();
     }
     if (e.contains("canceled")) {
       if (ev.type != ScriptEventType::TouchEnd || !e["canceled"].is_boolean())
@@ -459,6 +469,7 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
       case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p, e.canceled); break;
       case ScriptEventType::Click: DispatchClick(world, e.path); break;
       case ScriptEventType::Signal: ServiceSignals::Dispatch(world, e.name); break;
+      case ScriptEventType::Clock: Device::AdvanceClock(e.advance); break;
       case ScriptEventType::Resize:
         world.screen.width = e.width;
         world.screen.height = e.height;

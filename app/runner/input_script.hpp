@@ -55,7 +55,7 @@ class Object;
 
 enum class ScriptEventType {
   PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize,
-  Press, Release, Hold, Stick, PadConnect, PadDisconnect, PadDown, PadUp, PadStick
+  Press, Release, Hold, Stick, PadConnect, PadDisconnect, PadDown, PadUp, PadStick, Clock
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -77,6 +77,7 @@ struct ScriptEvent {
   Vec2 value;                 // stick, pad_stick
   int pad = 0;                // pad_*
   int padButton = 0;          // pad_down, pad_up: a GamepadButton
+  double advance = 0;         // clock: seconds the wall clock moves (negative: back)
 };
 
 // The data-folder files a recording carries: the progress, the settings and

@@ -203,4 +203,12 @@ struct IBulletTarget {
   virtual void MoveToRandomSpawnPoint() = 0;
 };
 
+// The slingshot of a level of the slingshot pack, as its level settings
+// (AngryBirdsLevel) see it: how many characters it may fling, then start.
+struct ILevelSlingshot {
+  virtual ~ILevelSlingshot() = default;
+  virtual void SetMaxBirds(int maxBirds) = 0;
+  virtual void Initialization() = 0;
+};
+
 }  // namespace game

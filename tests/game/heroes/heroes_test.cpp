@@ -282,6 +282,78 @@ TEST_F(Heroes, AdvertsPayForHealthAndDamageAndOtherRewardsAreIgnored) {
   EXPECT_FLOAT_EQ(gun->bulletSpeed, 40);
 }
 
+// The level's controls as a player works them: a stick and a fire button on
+// screen, bound to the hero, pressed by two fingers at once or by a gamepad.
+class HeroControls : public Heroes {
+ protected:
+  void SetUp() override {
+    Heroes::SetUp();
+    world.screen.width = 800;
+    world.screen.height = 600;
+    auto* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    canvas->AddComponent<eng::GraphicRaycaster>();
+    world.CreateObject("EventSystem")->AddComponent<eng::EventSystem>();
+    hero = Hero();
+    gun = Arm(hero, false)->gameObject().GetComponent<Gun>();
+    auto place = [&](eng::Object* o, eng::Rect r) {
+      o->transform().SetParent(&canvas->transform(), false);
+      auto* rt = eng::RectTransform::Of(*o);
+      rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+      rt->anchoredPosition = {r.x, r.y};
+      rt->sizeDelta = {r.w, r.h};
+      o->AddComponent<eng::Image>();
+    };
+    place(stickObj, {0, 0, 200, 200});
+    eng::Object* fireObj = world.CreateObject("Fire");
+    place(fireObj, {600, 0, 200, 200});
+    fire = fireObj->AddComponent<eng::Button>();
+    fire->gamepadButton = "South";
+    fire->onDown.AddListener([this] { hero->ButtonDown(); });
+    fire->onUp.AddListener([this] { hero->ButtonUp(); });
+    hero->rb->gravityScale = 0;
+    hero->transform().SetPosition(eng::Vec2{0, 3});
+    Run(0.04);
+  }
+  VidiControl* hero = nullptr;
+  Gun* gun = nullptr;
+  eng::Button* fire = nullptr;
+};
+
+TEST_F(HeroControls, OneFingerWalksWhileAnotherFires) {
+  auto& in = eng::InputSystem::Install(world);
+  in.TouchBegin(0, {100, 100});
+  Run(0.02);
+  in.TouchMove(0, {180, 100});
+  Run(0.04);
+  in.TouchBegin(1, {700, 100});
+  Run(0.04);
+  EXPECT_NEAR(hero->rb->velocity().x, 5, 1e-3f);
+  EXPECT_TRUE(gun->working);
+  in.TouchEnd(1, {700, 100});
+  Run(0.04);
+  EXPECT_FALSE(gun->working);
+  EXPECT_NEAR(hero->rb->velocity().x, 5, 1e-3f);  // still walking
+  in.TouchEnd(0, {180, 100});
+  Run(0.04);
+  EXPECT_NEAR(hero->rb->velocity().x, 0, 1e-3f);
+}
+
+TEST_F(HeroControls, AGamepadWalksAndFires) {
+  auto& in = eng::InputSystem::Install(world);
+  in.GamepadConnected(0);
+  in.GamepadStick(0, {-0.9f, 0});
+  in.GamepadButtonDown(0, eng::GamepadButton::South);
+  Run(0.04);
+  EXPECT_NEAR(hero->rb->velocity().x, -5, 1e-3f);
+  EXPECT_TRUE(hero->weaponRotateLeft);
+  EXPECT_TRUE(gun->working);
+  in.GamepadDisconnected(0);  // pulled out mid-fight
+  Run(0.04);
+  EXPECT_FALSE(gun->working);
+  EXPECT_NEAR(hero->rb->velocity().x, 0, 1e-3f);
+}
+
 // The shooter: three bullets for a level of two zombies.
 class Shooter : public Heroes {
  protected:
