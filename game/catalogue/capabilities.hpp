@@ -188,6 +188,8 @@ struct IChaseHero {
   virtual int EnemyCount() const = 0;
   virtual bool HasEnemy(const EnemyControl* enemy) const = 0;
   virtual void EnemyDied(EnemyControl* enemy) = 0;
+  // A zombie's punch landed on the hero.
+  virtual void TakeHit(float damage) = 0;
 };
 
 // The shooter levels' count of zombies (`TvManController`): bullets and

@@ -29,6 +29,18 @@ bool OnGround(const eng::Transform* feet, eng::LayerMask ground) {
   return feet && eng::Physics2D::OverlapCircle(feet->position().xy(), 0.1f, ground) != nullptr;
 }
 
+void FeedHealthbar(eng::Object& character, Healthbar& bar, eng::Behaviour& owner, void (*died)(eng::Behaviour&)) {
+  eng::Ref<Healthbar> weakBar(&bar);
+  for (auto* hp : character.GetComponentsInChildren<HP>())
+    hp->damageEvent.AddListener([weakBar](float d) {
+      if (weakBar) weakBar->TakeDamage(d);
+    });
+  eng::Ref<eng::Behaviour> weakOwner(&owner);
+  bar.destroyEvents.AddListener([weakOwner, died] {
+    if (weakOwner) died(*weakOwner);
+  });
+}
+
 void EnemyControl::Describe(eng::TypeInfo& t) {
   t.field("groundLayer", &EnemyControl::groundLayer);
   t.field("bloodEffect", &EnemyControl::bloodEffect);
@@ -51,6 +63,8 @@ void EnemyControl::Describe(eng::TypeInfo& t) {
   t.field("maxDistance", &EnemyControl::maxDistance);
   t.field("stopOfNear", &EnemyControl::stopOfNear);
   t.field("leftAndRight", &EnemyControl::leftAndRight);
+  t.field("punchDamage", &EnemyControl::punchDamage);
+  t.field("healthMultiplier", &EnemyControl::healthMultiplier);
   t.method("DestroyObject", &EnemyControl::DestroyObject);
   t.method("IgnoreCollision", &EnemyControl::IgnoreCollision);
 }
@@ -68,9 +82,12 @@ void EnemyControl::Start() {
         playerTransform = &dynamic_cast<eng::Component*>(h)->gameObject();
         break;
       }
-  if (auto lv = level_link::CurrentLevel(); lv.found && healthbar) healthbar->UpdateMaxHP(lv.zombieHealth);
+  if (auto lv = level_link::CurrentLevel(); lv.found && healthbar) healthbar->UpdateMaxHP(lv.zombieHealth * healthMultiplier);
   if (IChaseHero* h = Hero()) rig = h->HeroBody();
   ignore_ = gameObject().GetComponent<game::IgnoreCollision>();
+  if (healthbar && rb)
+    FeedHealthbar(rb->gameObject(), *healthbar, *this,
+                  [](eng::Behaviour& b) { static_cast<EnemyControl&>(b).DestroyObject(); });
 }
 
 void EnemyControl::Update() {
@@ -137,6 +154,10 @@ eng::Routine EnemyControl::Punch() {
     eng::Vec2 right = frontHand->transform().right();
     frontHand->AddForce(right * (zombieLeft ? -150.0f : 150.0f));
   }
+  // The swing lands on a hero still within reach.
+  if (IChaseHero* h = Hero(); h && punchDamage > 0 && h->HeroBody() && rb &&
+                              (h->HeroBody()->position() - rb->position()).Length() < maxDistance)
+    h->TakeHit(punchDamage);
   co_await eng::WaitSeconds{world().random.Range(0.9f, 1.7f) * cooldownX};
   rotatingFrontHand = false;
 }
@@ -144,6 +165,7 @@ eng::Routine EnemyControl::Punch() {
 void EnemyControl::DestroyObject() {
   if (powerUpSpawned) return;
   powerUpSpawned = true;
+  eng::Log::Info("Zombie died");
   if (IChaseHero* hero = Hero()) {
     eng::Vec2 at = rb ? rb->position() : transform().position().xy();
     if (bloodEffect) eng::Instantiate(*bloodEffect, nullptr, at);

@@ -27,6 +27,11 @@ void Lift(eng::Rigidbody2D& body, float height);
 // True when a circle of radius 0.1 at `feet` touches anything on `ground`.
 bool OnGround(const eng::Transform* feet, eng::LayerMask ground);
 
+// A level character's health is its bar: every hit its limbs take goes to
+// `bar`, and the bar running empty calls `died` (held weakly on both sides,
+// so either may go first).
+void FeedHealthbar(eng::Object& character, Healthbar& bar, eng::Behaviour& owner, void (*died)(eng::Behaviour&));
+
 class EnemyControl : public eng::Behaviour {
   RB_COMPONENT(EnemyControl, eng::Behaviour)
  public:
@@ -51,6 +56,10 @@ class EnemyControl : public eng::Behaviour {
   float maxDistance = 2;
   bool stopOfNear = false;
   bool leftAndRight = false;
+  // What a punch that lands takes off the hero's health (0: only its push).
+  float punchDamage = 0;
+  // This enemy's health against the level's zombieHealth (a boss takes more).
+  float healthMultiplier = 1;
 
   // Runtime.
   eng::Vec2 moveDirection;

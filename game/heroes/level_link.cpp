@@ -2,29 +2,33 @@
 
 #include "engine/core/world.hpp"
 #include "game/effects/sound.hpp"
-#include "game/services/ad.hpp"
+#include "game/levels/progression.hpp"
 
 namespace game::level_link {
 
-LevelValues CurrentLevel() { return {}; }
-bool HasManager() { return false; }
-int DamageLevel() { return 0; }
-int HealthLevel() { return 0; }
-void SetDamageLevel(int) {}
-void SetHealthLevel(int) {}
-void CompleteRaverazudoLevel(int) {}
-void LoadRaverazudoScene() {}
-void CompleteTvManLevel(int) {}
-void LoadTvManScene() {}
-
-void PlayMusic(int track) {
+LevelValues CurrentLevel() {
   eng::World* w = eng::World::CurrentOrNull();
-  if (!w) return;
-  if (auto* m = w->FirstEnabled<MusicManager>()) m->PlayMusicTrack(track);
+  LevelSettings* s = w ? w->FirstEnabled<LevelSettings>() : nullptr;
+  if (!s) return {};
+  return {true, s->vidiHealth, s->zombieHealth};
 }
 
-void AdvertBeforeNextLevel() {
-  if (!Ad::Disabled()) Ad::ShowInterstitial();
+int DamageLevel() { return EventsManager::instance ? EventsManager::instance->damageLevel : 0; }
+int HealthLevel() { return EventsManager::instance ? EventsManager::instance->healthLevel : 0; }
+void SetDamageLevel(int level) {
+  if (EventsManager::instance) EventsManager::instance->SetDamageLevel(level);
+}
+void SetHealthLevel(int level) {
+  if (EventsManager::instance) EventsManager::instance->SetHealthLevel(level);
+}
+
+void PlayMusic(int track) {
+  if (EventsManager::instance) {
+    EventsManager::instance->PlayTrack(track);
+    return;
+  }
+  eng::World* w = eng::World::CurrentOrNull();
+  if (auto* m = w ? w->FirstEnabled<MusicManager>() : nullptr) m->PlayMusicTrack(track);
 }
 
 }  // namespace game::level_link

@@ -1,8 +1,7 @@
 #pragma once
-// What the heroes' controllers need from the level packs' progression: the
-// scene's level settings, the stored upgrade levels, completing a level and
-// loading the pack's next scene, the music. One place, so the controllers
-// read as their rules and the progression can change behind it.
+// What the heroes' controllers read and store in the level packs'
+// progression: the scene's level settings and the stored upgrade levels.
+// Winning, losing and the next level are the level flow's (LevelController).
 namespace game::level_link {
 
 struct LevelValues {
@@ -12,18 +11,13 @@ struct LevelValues {
 };
 LevelValues CurrentLevel();
 
-bool HasManager();
+// The stored upgrade levels of the Raverazudo hero; 0 without a manager,
+// and a store without one changes nothing.
 int DamageLevel();
 int HealthLevel();
 void SetDamageLevel(int level);
 void SetHealthLevel(int level);
-void CompleteRaverazudoLevel(int level);
-void LoadRaverazudoScene();
-void CompleteTvManLevel(int level);
-void LoadTvManScene();
 // Plays a music track when the scene has a music player.
 void PlayMusic(int track);
-// The interstitial before a next level, unless adverts are off.
-void AdvertBeforeNextLevel();
 
 }  // namespace game::level_link

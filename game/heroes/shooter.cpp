@@ -24,22 +24,15 @@ namespace game {
 
 void TvManController::Describe(eng::TypeInfo& t) {
   t.field("maxBullet", &TvManController::maxBullet);
-  t.field("level", &TvManController::level);
   t.field("countBulletText", &TvManController::countBulletText);
   t.field("bulletIcon", &TvManController::bulletIcon);
   t.field("arm", &TvManController::arm);
   t.field("laserSight", &TvManController::laserSight);
   t.field("gun", &TvManController::gun);
-  t.field("completeLevelButton", &TvManController::completeLevelButton);
-  t.field("restartButton", &TvManController::restartButton);
-  t.field("blackoutAnim", &TvManController::blackoutAnim);
-  t.field("createSound", &TvManController::createSound);
   t.field("tutorialHand", &TvManController::tutorialHand);
   t.field("rotationOffset", &TvManController::rotationOffset);
   t.method("ZombieKill", &TvManController::ZombieKill);
   t.method("LevelComplete", &TvManController::LevelComplete);
-  t.method("NextLevelButtonClick", &TvManController::NextLevelButtonClick);
-  t.method("LoadNextLevel", &TvManController::LoadNextLevel);
   t.method("ShowRestart", &TvManController::ShowRestart);
   t.method("UpdateUI", &TvManController::UpdateUI);
   t.method("Shoot", &TvManController::Shoot);
@@ -137,7 +130,9 @@ eng::Routine TvManController::RestartLater() {
 }
 
 void TvManController::ShowRestart() {
+  if (won()) return;
   if (restartButton) restartButton->SetActive(true);
+  if (loseSound) loseSound->Create();
   eng::Log::Info("Out of bullets");
 }
 
@@ -150,26 +145,9 @@ void TvManController::ZombieKill() {
 }
 
 void TvManController::LevelComplete() {
-  if (completeLevelButton) completeLevelButton->SetActive(true);
-  if (restartButton) restartButton->SetActive(false);
-  if (createSound) createSound->Create();
+  levelComplete = true;
   eng::Log::Info("Level complete");
-  if (level_link::HasManager()) level_link::CompleteTvManLevel(level);
-}
-
-void TvManController::NextLevelButtonClick() {
-  level_link::AdvertBeforeNextLevel();
-  if (blackoutAnim) blackoutAnim->SetTrigger("FadeIn");
-  StartCoroutine(NextLevelLater());
-}
-
-eng::Routine TvManController::NextLevelLater() {
-  co_await eng::WaitSeconds{1};
-  LoadNextLevel();
-}
-
-void TvManController::LoadNextLevel() {
-  if (level_link::HasManager()) level_link::LoadTvManScene();
+  Win();
 }
 
 // HackerBossControl --------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/catalogue/capabilities.hpp"
+#include "game/levels/progression.hpp"
 
 namespace eng {
 class Animator;
@@ -23,23 +24,27 @@ class CreateSound;
 class Gun;
 class Zombie;
 
-class TvManController : public eng::Behaviour, public IZombieTally {
-  RB_COMPONENT(TvManController, eng::Behaviour)
+// Its level's flow (next, restart, the counter) is LevelController's; a
+// level out of bullets only shows the restart button, so a bullet still on
+// its way can win it after all.
+class TvManController : public LevelController, public IZombieTally {
+  RB_COMPONENT(TvManController, LevelController)
  public:
+  TvManController() {
+    pack = "RE Zur";
+    hideRestartOnWin = true;
+  }
+
   static constexpr const char* kTutorialKey = "TutorialHandTv1";
   static constexpr eng::Color kOneLeft{1, 0.92156863f, 0.015686275f, 1};
   static constexpr eng::Color kNoneLeft{1, 0, 0, 1};
 
   int maxBullet = 3;
-  int level = 1;
   eng::Ref<eng::Text> countBulletText;
   eng::Ref<eng::Image> bulletIcon;
   eng::Ref<eng::Object> arm;
   eng::Ref<eng::Object> laserSight;
   eng::Ref<Gun> gun;
-  eng::Ref<eng::Object> completeLevelButton, restartButton;
-  eng::Ref<eng::Animator> blackoutAnim;
-  eng::Ref<CreateSound> createSound;
   eng::Ref<eng::Object> tutorialHand;
   float rotationOffset = 0;
 
@@ -57,8 +62,6 @@ class TvManController : public eng::Behaviour, public IZombieTally {
 
   void ZombieKill() override;
   void LevelComplete();
-  void NextLevelButtonClick();
-  void LoadNextLevel();
   void ShowRestart();
   void UpdateUI();
   void Shoot();
@@ -67,7 +70,6 @@ class TvManController : public eng::Behaviour, public IZombieTally {
 
  private:
   eng::Routine RestartLater();
-  eng::Routine NextLevelLater();
   bool PointerOverUi() const;
   eng::Color textColour_ = eng::Color::White(), iconColour_ = eng::Color::White();
 };

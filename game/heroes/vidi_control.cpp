@@ -30,32 +30,33 @@ void SetAllActive(const std::vector<eng::Ref<eng::Object>>& list, bool on) {
 void Show(const eng::Ref<eng::Object>& o, bool on) {
   if (o) o->SetActive(on);
 }
+// The character a body belongs to: its top object.
+eng::Object& CharacterOf(eng::Rigidbody2D& body) {
+  eng::Transform* root = &body.transform();
+  while (root->parent()) root = root->parent();
+  return root->gameObject();
+}
 }  // namespace
 
 void VidiControl::Describe(eng::TypeInfo& t) {
   t.field("groundLayer", &VidiControl::groundLayer);
   t.field("joystick", &VidiControl::joystick);
-  t.field("blackoutAnim", &VidiControl::blackoutAnim);
   t.field("gun", &VidiControl::gun);
   t.field("moveSpeed", &VidiControl::moveSpeed);
   t.field("jumpForce", &VidiControl::jumpForce);
   t.field("frontHand", &VidiControl::frontHand);
   t.field("backHand", &VidiControl::backHand);
-  t.field("level", &VidiControl::level);
   t.field("characterController", &VidiControl::characterController);
   t.field("healthbar", &VidiControl::healthbar);
   t.field("groundPositions", &VidiControl::groundPositions);
   t.field("addHealthButton", &VidiControl::addHealthButton);
   t.field("addWeaponButton", &VidiControl::addWeaponButton);
-  t.field("completeLevelButton", &VidiControl::completeLevelButton);
-  t.field("restartButton", &VidiControl::restartButton);
   t.field("youWinText", &VidiControl::youWinText);
   t.field("rb", &VidiControl::rb);
   t.field("frontHandRb", &VidiControl::frontHandRb);
   t.field("backHandRb", &VidiControl::backHandRb);
   t.field("circleOffset", &VidiControl::circleOffset);
   t.field("detectionRadius", &VidiControl::detectionRadius);
-  t.field("createSound", &VidiControl::createSound);
   t.field("ironArmor", &VidiControl::ironArmor);
   t.field("diamondArmor", &VidiControl::diamondArmor);
   t.method("StartLevel", &VidiControl::StartLevel);
@@ -71,8 +72,6 @@ void VidiControl::Describe(eng::TypeInfo& t) {
   t.method("PowerUpWeapon", &VidiControl::PowerUpWeapon);
   t.method("DestroyRaverazudo", &VidiControl::DestroyRaverazudo);
   t.method("DestroyObject", &VidiControl::DestroyObject);
-  t.method("NextLevelButtonClick", &VidiControl::NextLevelButtonClick);
-  t.method("LoadNextLevel", &VidiControl::LoadNextLevel);
   t.method("PlayMusic", &VidiControl::PlayMusic);
   t.method("SwordSwing", &VidiControl::SwordSwing);
 }
@@ -81,6 +80,17 @@ Gun* VidiControl::TheGun() const { return gun ? gun->gameObject().GetComponent<G
 
 void VidiControl::Start() {
   if (auto lv = level_link::CurrentLevel(); lv.found && healthbar) healthbar->UpdateMaxHP(lv.vidiHealth);
+  if (healthbar && rb)
+    FeedHealthbar(CharacterOf(*rb), *healthbar, *this,
+                  [](eng::Behaviour& b) { static_cast<VidiControl&>(b).DestroyObject(); });
+  // Every body part knocks a zombie back.
+  if (rb)
+    for (auto* part : CharacterOf(*rb).GetComponentsInChildren<eng::Rigidbody2D>())
+      if (!part->gameObject().GetComponent<VidiCollision>()) part->gameObject().AddComponent<VidiCollision>();
+  // A weapon laid in the scene beside the hero starts in its hands.
+  if (gun && !gun->putted && rb)
+    if (auto* hands = CharacterOf(*rb).GetComponent<IPutEntityInHands>(); hands && hands->CanPut(&gun->transform()))
+      hands->Put(&gun->transform());
   swordEnable = gun && gun->gameObject().GetComponent<Sword>();
   damageLevel = level_link::DamageLevel();
   healthLevel = level_link::HealthLevel();
@@ -95,6 +105,10 @@ void VidiControl::Start() {
   }
   if (damageLevel == 1)
     if (Gun* g = TheGun()) g->bulletSpeed *= 2;
+  // The arms start held out to the right, as facing right holds them.
+  if (frontHand) frontHand->restingAngle = 90;
+  if (backHand) backHand->restingAngle = 90;
+  weaponRotateLeft = false;
 }
 
 void VidiControl::OnEnable() {
@@ -142,6 +156,7 @@ void VidiControl::FixedUpdate() {
 void VidiControl::StartLevel() {
   FindAllEnemies();
   SetNearestEnemyActive();
+  eng::Log::Info("Level started with " + std::to_string(enemies.size()) + " enemies");
 }
 
 void VidiControl::FindAllEnemies() {
@@ -155,6 +170,10 @@ int VidiControl::EnemyCount() const {
 
 bool VidiControl::HasEnemy(const EnemyControl* enemy) const {
   return enemy && std::any_of(enemies.begin(), enemies.end(), [&](auto& e) { return e.get() == enemy; });
+}
+
+void VidiControl::TakeHit(float damage) {
+  if (healthbar && !lost()) healthbar->TakeDamage(damage);
 }
 
 void VidiControl::SetNearestEnemyActive() {
@@ -261,43 +280,19 @@ void VidiControl::EnemyDied(EnemyControl* enemy) {
   if (enemies.empty()) Win();
 }
 
-void VidiControl::Win() {
-  if (won_ || lost_) return;
-  won_ = true;
-  Show(completeLevelButton, true);
-  if (createSound) createSound->Create();
-  eng::Log::Info("Level complete");
-  if (level_link::HasManager()) level_link::CompleteRaverazudoLevel(level);
-}
-
 void VidiControl::DestroyRaverazudo() {
   Show(youWinText, true);
   Win();
 }
 
 void VidiControl::DestroyObject() {
-  if (won_ || lost_) return;
-  lost_ = true;
-  Show(restartButton, true);
+  if (won() || lost()) return;
+  Lose();
   Show(completeLevelButton, false);
   if (Gun* g = TheGun()) g->working = false;
   eng::Log::Info("Hero died");
-  eng::Destroy(&gameObject());
-}
-
-void VidiControl::NextLevelButtonClick() {
-  level_link::AdvertBeforeNextLevel();
-  if (blackoutAnim) blackoutAnim->SetTrigger("FadeIn");
-  StartCoroutine(NextLevelLater());
-}
-
-eng::Routine VidiControl::NextLevelLater() {
-  co_await eng::WaitSeconds{1};
-  LoadNextLevel();
-}
-
-void VidiControl::LoadNextLevel() {
-  if (level_link::HasManager()) level_link::LoadRaverazudoScene();
+  // The hero's whole character goes; this controller stays for the buttons.
+  if (rb) eng::Destroy(&CharacterOf(*rb));
 }
 
 void VidiControl::PlayMusic(int track) { level_link::PlayMusic(track); }

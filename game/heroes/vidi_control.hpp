@@ -11,6 +11,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/catalogue/capabilities.hpp"
+#include "game/levels/progression.hpp"
 
 namespace eng {
 class Animator;
@@ -29,28 +30,27 @@ class Healthbar;
 class HealthUp;
 class Weapon;
 
-class VidiControl : public eng::Behaviour, public IChaseHero {
-  RB_COMPONENT(VidiControl, eng::Behaviour)
+// Its level's flow (next, restart, the counter) is LevelController's.
+class VidiControl : public LevelController, public IChaseHero {
+  RB_COMPONENT(VidiControl, LevelController)
  public:
+  VidiControl() { pack = "Raverazudo"; }
+
   eng::LayerMask groundLayer = eng::LayerMask::All();
   eng::Ref<eng::Joystick> joystick;
-  eng::Ref<eng::Animator> blackoutAnim;
   eng::Ref<Weapon> gun;
   float moveSpeed = 5;
   float jumpForce = 5;
   eng::Ref<Balance> frontHand, backHand;
-  int level = 1;
   eng::Ref<CharacterController> characterController;
   eng::Ref<Healthbar> healthbar;
   eng::Ref<eng::Transform> groundPositions;
   eng::Ref<eng::Object> addHealthButton, addWeaponButton;
-  eng::Ref<eng::Object> completeLevelButton, restartButton;
   eng::Ref<eng::Object> youWinText;
   eng::Ref<eng::Rigidbody2D> rb;
   eng::Ref<eng::Rigidbody2D> frontHandRb, backHandRb;
   eng::Vec2 circleOffset;
   float detectionRadius = 0.1f;
-  eng::Ref<CreateSound> createSound;
   std::vector<eng::Ref<eng::Object>> ironArmor, diamondArmor;
 
   // Runtime.
@@ -89,9 +89,8 @@ class VidiControl : public eng::Behaviour, public IChaseHero {
   void PowerUpWeapon(float damageX);
   void EnemyDied(EnemyControl* enemy) override;
   void DestroyRaverazudo();
+  // The hero died: the restart button, and the hero's body goes.
   void DestroyObject();
-  void NextLevelButtonClick();
-  void LoadNextLevel();
   void PlayMusic(int track);
   // Starts a sword swing (what the fire button does for a sword).
   void SwordSwing();
@@ -100,17 +99,13 @@ class VidiControl : public eng::Behaviour, public IChaseHero {
   eng::Rigidbody2D* HeroBody() const override { return rb.get(); }
   int EnemyCount() const override;
   bool HasEnemy(const EnemyControl* enemy) const override;
-  bool won() const { return won_; }
-  bool lost() const { return lost_; }
+  void TakeHit(float damage) override;
 
  private:
   eng::Routine Swing();
-  eng::Routine NextLevelLater();
   void SetArms(float angle);
-  void Win();
   Gun* TheGun() const;
   int rewardListener_ = 0;
-  bool won_ = false, lost_ = false;
 };
 
 // On the hero's body parts: a zombie that bumps into one is knocked back.
