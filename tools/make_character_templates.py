@@ -385,7 +385,7 @@ chaser["components"] += [
   {"type": "Zombie"},
   {"type": "EnemyControl", "rb": ".", "groundPositions": "Feet", "characterController": ".", "healthbar": ".",
    "frontHand": "UpperArmFront", "circleOffset": [0.45, 0.3], "detectionRadius": 0.15, "moveSpeed": 6,
-   "maxDistance": 1.4, "punchDamage": 12, "bloodEffect": "BloodSpray", "stopOfNear": True,
+   "maxDistance": 2.0, "punchDamage": 12, "bloodEffect": "BloodSpray", "stopOfNear": True,
    "groundLayer": ["Default", "Obstacle", "Block", "BlockParent"]},
 ]
 chaser["children"] = sturdy(chaser["children"])
@@ -395,7 +395,7 @@ for o in chaser["children"]:
 # Its one box only holds it up: bullets fly over it into the limbs' triggers.
 for c in chaser["components"]:
   if c["type"] == "BoxCollider2D":
-    c.update(size=[0.5, 0.8], offset=[0, 0.4])
+    c.update(size=[0.5, 0.5], offset=[0, 0.25])
 write("LevelZombie", chaser)
 
 # The shooter levels' zombie: it stands, and dies at one ricochet.

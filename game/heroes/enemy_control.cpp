@@ -16,7 +16,7 @@ namespace game {
 
 bool BlockAhead(eng::Vec2 centre, float radius) {
   for (auto* c : eng::Physics2D::OverlapCircleAll(centre, radius))
-    if (c && c->gameObject().GetComponent<IBlock>()) return true;
+    if (c && c->gameObject().GetComponentInParent<IBlock>()) return true;
   return false;
 }
 
