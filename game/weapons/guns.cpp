@@ -190,11 +190,14 @@ void BulletRicochet::OnCollisionEnter2D(const eng::Collision2D& c) {
       world().Destroy(&gameObject());
       return;
     }
-    // A zombie hit by a ricochet dies on the spot; the bullet flies on.
-    if (eng::Object* parent = other->parentObject())
+    // A zombie hit by a ricochet dies on the spot; the bullet flies on. The
+    // limb that was hit names the zombie (its body may be the zombie's root).
+    eng::Object* limb = c.collider ? &c.collider->gameObject() : other;
+    if (eng::Object* parent = limb->parentObject())
       if (auto* z = parent->GetComponent<Zombie>()) {
         world().Destroy(parent);
         if (CountZombieKill(*z) && createSound) createSound->Create();
+        if (rb) rb->SetVelocity(lastVelocity);  // through, not off: the zombie is gone
         return;
       }
   }

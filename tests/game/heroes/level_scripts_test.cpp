@@ -25,9 +25,15 @@ class LevelScripts : public LevelsWorld, public ::testing::WithParamInterface<Le
   static std::string Story() {
     std::string out;
     for (auto& l : eng::Log::Lines())
-      if (l.text.find("died") != std::string::npos || l.text.find("started") != std::string::npos) out += "\n  " + l.text;
+      for (const char* word : {"died", "started", "Shot", "bullets", "complete", "spawn"})
+        if (l.text.find(word) != std::string::npos) {
+          out += "\n  " + l.text;
+          break;
+        }
     return out;
   }
+  // Lost, or out of bullets with only the restart button left.
+  static bool Lost(const LevelController& f) { return f.lost() || (f.restartButton && f.restartButton->activeSelf()); }
   // Plays the scene with the script until the level is decided (or `seconds` pass).
   LevelController* Play(const std::string& scene, const std::string& script, double seconds) {
     EXPECT_TRUE(world.LoadSceneNow(scene)) << scene;
@@ -41,7 +47,7 @@ class LevelScripts : public LevelsWorld, public ::testing::WithParamInterface<Le
     for (int f = 0; f < static_cast<int>(seconds / 0.02); ++f) {
       player.Feed(world, f, f * 0.02);
       world.Step();
-      if (flow->won() || flow->lost()) break;
+      if (flow->won() || Lost(*flow)) break;
     }
     return flow;
   }
@@ -56,7 +62,7 @@ TEST_P(LevelScripts, TheWinScriptWinsAndTheLoseScriptLoses) {
 
   LevelController* flow = Play(scene, scene + "_lose.json", 120);
   ASSERT_TRUE(flow);
-  EXPECT_TRUE(flow->lost()) << scene << " was not lost" << Story();
+  EXPECT_TRUE(Lost(*flow)) << scene << " was not lost" << Story();
   EXPECT_FALSE(flow->won());
   EXPECT_EQ(counter, r.level - 1);
 
@@ -74,6 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Raverazudo, LevelScripts,
                          ::testing::Values(LevelRun{"Raverazudo_Level_", 1, 5}, LevelRun{"Raverazudo_Level_", 2, 5},
                                            LevelRun{"Raverazudo_Level_", 3, 5}, LevelRun{"Raverazudo_Level_", 4, 5},
                                            LevelRun{"Raverazudo_Level_", 5, 5}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(ReZur, LevelScripts,
+                         ::testing::Values(LevelRun{"TvMan_Level_", 1, 10}, LevelRun{"TvMan_Level_", 2, 10},
+                                           LevelRun{"TvMan_Level_", 3, 10}, LevelRun{"TvMan_Level_", 4, 10},
+                                           LevelRun{"TvMan_Level_", 5, 10}, LevelRun{"TvMan_Level_", 6, 10},
+                                           LevelRun{"TvMan_Level_", 7, 10}, LevelRun{"TvMan_Level_", 8, 10},
+                                           LevelRun{"TvMan_Level_", 9, 10}, LevelRun{"TvMan_Level_", 10, 10}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
