@@ -6,6 +6,7 @@
 #include "game/heroes/enemy_control.hpp"
 #include "game/heroes/shooter.hpp"
 #include "game/heroes/vidi_control.hpp"
+#include "game/heroes/view_fit.hpp"
 #include "game/items/register_types.hpp"
 #include "game/weapons/register_types.hpp"
 
@@ -29,7 +30,8 @@ void RegisterTypes() {
       game::DamageUp,
       game::TvManController,
       game::HackerBossControl,
-      game::RaverazudoControl>();
+      game::RaverazudoControl,
+      game::LevelViewFit>();
 }
 
 }  // namespace game::heroes

@@ -167,3 +167,8 @@ LEVELS = [
                objects=controls(boss=True)),
   },
 ]
+
+# A phone held upright still sees the whole width of each level.
+for _level in LEVELS:
+  _level.setdefault("objects", []).append({"name": "ViewFit", "components": [
+    {"type": "LevelViewFit", "target": "Main Camera", "halfWidth": 9}]})

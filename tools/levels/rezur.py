@@ -107,3 +107,8 @@ LEVELS = [
         tip=["Every bullet counts", "Каждая пуля на счету"]),
   hacker_level(),
 ]
+
+# A phone held upright still sees the whole width of each level.
+for _level in LEVELS:
+  _level.setdefault("objects", []).append({"name": "ViewFit", "components": [
+    {"type": "LevelViewFit", "target": "Main Camera", "halfWidth": 10.5}]})
