@@ -18,6 +18,7 @@
 #include "game/heroes/shooter.hpp"
 #include "game/heroes/vidi_control.hpp"
 #include "game/items/weapon.hpp"
+#include "game/levels/progression.hpp"
 #include "game/weapons/guns.hpp"
 #include "game/weapons/sharp.hpp"
 #include "tests/game/economy/economy_world.hpp"
@@ -280,6 +281,45 @@ TEST_F(Heroes, AdvertsPayForHealthAndDamageAndOtherRewardsAreIgnored) {
   EXPECT_FALSE(world.FindByPath("HealthPickup"));
   Ad::rewarded.Invoke("Damage");
   EXPECT_FLOAT_EQ(gun->bulletSpeed, 40);
+}
+
+// The upgrade levels stored by the progression shape the hero at start;
+// an upgrade bought in the level stores one level more, from the level the
+// hero started with.
+TEST_F(Heroes, StoredUpgradeLevelsShapeTheHeroAtStart) {
+  struct Row {
+    int health, damage;
+    float maxHealth, bulletSpeed;
+    bool iron, diamond;
+  };
+  const Row rows[] = {
+      {0, 0, 100, 20, false, false}, {1, 1, 150, 40, true, false},
+      {2, 2, 150, 20, false, true},  {3, 3, 100, 20, false, false},
+  };
+  auto* manager = world.CreateObject("Manager")->AddComponent<EventsManager>();
+  for (auto& r : rows) {
+    SCOPED_TRACE("health " + std::to_string(r.health) + ", damage " + std::to_string(r.damage));
+    manager->healthLevel = r.health;
+    manager->damageLevel = r.damage;
+    VidiControl* hero = Hero();
+    Gun* gun = Arm(hero, false)->gameObject().GetComponent<Gun>();
+    eng::Object* iron = Flag("Iron");
+    eng::Object* diamond = Flag("Diamond");
+    hero->ironArmor = {iron};
+    hero->diamondArmor = {diamond};
+    Run(0.02);
+    EXPECT_FLOAT_EQ(hero->healthbar->maxHealth, r.maxHealth);
+    EXPECT_FLOAT_EQ(gun->bulletSpeed, r.bulletSpeed);
+    EXPECT_EQ(iron->activeSelf(), r.iron);
+    EXPECT_EQ(diamond->activeSelf(), r.diamond);
+    Ad::rewarded.Invoke("Health");
+    Ad::rewarded.Invoke("Health");  // the same level again: stored from the start's
+    EXPECT_EQ(manager->healthLevel, r.health + 1);
+    for (auto* o : {&hero->gameObject(), iron, diamond, &gun->gameObject(), stickObj, hero->completeLevelButton.get(),
+                    hero->restartButton.get(), hero->addHealthButton.get(), hero->addWeaponButton.get()})
+      world.Destroy(o);
+    Run(0.02);
+  }
 }
 
 // The level's controls as a player works them: a stick and a fire button on
