@@ -523,6 +523,23 @@ TEST_F(Heroes, HackerTakesHealthPlusOneHitsAndStaysPutWithoutSomewhereElse) {
   EXPECT_FLOAT_EQ(lone->transform().position().x, 1);
 }
 
+// Space as a hit on the hacker is a developer's shortcut, off unless asked for.
+TEST_F(Heroes, SpaceHitsTheHackerOnlyBehindTheDeveloperOption) {
+  auto* boss = world.CreateObject("Hacker")->AddComponent<HackerBossControl>();
+  boss->health = 5;
+  Run(0.02);
+  auto& in = eng::InputSystem::Install(world);
+  for (bool developer : {false, true}) {
+    boss->debugSpaceHit = developer;
+    int before = boss->health;
+    in.KeyDown(eng::KeyCode::Space);
+    Run(0.02);
+    in.KeyUp(eng::KeyCode::Space);
+    Run(0.02);
+    EXPECT_EQ(boss->health, developer ? before - 1 : before);
+  }
+}
+
 TEST_F(Heroes, BossSlamsAtOnceWhenAlreadyOverTheHero) {
   VidiControl* hero = Hero(0.2f);
   eng::Rigidbody2D* body = Body("Raverazudo", {0, 3}, {1, 2});
