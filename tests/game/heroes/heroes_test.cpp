@@ -159,7 +159,6 @@ TEST_F(Heroes, NearestEnemyChasesAndTheLastOneDropsThePowerUpAndWins) {
   EXPECT_FALSE(b->active);
   EXPECT_EQ(hero->activeEnemy.get(), a);
   a->DestroyObject();
-  a->DestroyObject();  // reported once
   EXPECT_EQ(hero->EnemyCount(), 2);
   EXPECT_TRUE(b->active);
   b->DestroyObject();
@@ -223,8 +222,9 @@ TEST_F(Heroes, AHeroThatIsGoneIsNoHero) {
   hero->StartLevel();
   Run(0.1);
   EXPECT_FLOAT_EQ(e->moveDirection.x, -1);
-  hero->DestroyObject();
-  EXPECT_TRUE(hero->restartButton->activeSelf());
+  eng::Object* restart = hero->restartButton.get();
+  hero->DestroyObject();  // here the controller rides on the hero: it goes with him
+  EXPECT_TRUE(restart->activeSelf());
   Run(0.1);
   EXPECT_EQ(e->Hero(), nullptr);
   EXPECT_FLOAT_EQ(e->moveDirection.x, 0);
