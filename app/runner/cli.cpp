@@ -45,7 +45,12 @@ Options:
                         its end and closes it, "advert_skip" closes it now,
                         "store_buy" and "store_cancel" press the store
                         sheet's Buy and Cancel); clock "advance" (seconds the
-                        wall clock moves).
+                        wall clock moves); press, release and hold (with
+                        "duration") work the element at "path" as a finger
+                        would; stick holds the on-screen stick at "path" at
+                        "value": [x, y]; pad_connect, pad_disconnect, pad_down,
+                        pad_up (with "pad_button": "South", "Start"...) and
+                        pad_stick ("value") drive gamepad "pad" (default 0).
   --record FILE         Desktop: record the session from launch into FILE (an
                         input script; F9 or the pause menu records from the
                         middle of a session into the data folder's recordings/).
