@@ -321,6 +321,10 @@ zombie = {
     dict(blood_manager(), playerBehaviourController="."),
     {"type": "ItemName", "itemName": "Zombie"},
     {"type": "Animator", "runtimeAnimatorController": "ZombieShamble"},
+    {"type": "Zombie"},
+    {"type": "SetSkin"},
+    {"type": "ZombieBehaviour", "zombiePrefab": "Zombie"},
+    {"type": "CreateParticles", "particles": "Puff"},
   ],
   "children": [{"name": "Probe", "position": [0, 1.5]}, {"name": "Feet", "position": [0, 0]}] + parts + shared_effects(),
 }

@@ -15,6 +15,7 @@
 
 namespace eng {
 class Component;
+class Object;
 class Collider2D;
 class Rigidbody2D;
 class Transform;
@@ -111,6 +112,20 @@ struct ICatapult {
   virtual ~ICatapult() = default;
   virtual bool HasBird() const = 0;  // currentBird is set
   virtual void SetBird(eng::Rigidbody2D* body) = 0;
+};
+
+// A zombie walker (`ZombieBehaviour`): the walker's obstacle probe hands it
+// the character it bumped into, which it replaces by a new walker.
+struct IWalkerConverter {
+  virtual ~IWalkerConverter() = default;
+  virtual void Convert(eng::Object* character) = 0;  // makeZombie
+};
+
+// How a load turns while the catapult pulls it: a blade or a syringe points
+// along the pull toward the sling, `angle` degrees off the pull's direction.
+struct ILaunchAim {
+  virtual ~ILaunchAim() = default;
+  virtual float LaunchAngleOffset() const = 0;
 };
 
 // The lock of an item button (`ItemLocker`, `ItemLockerAd`).
