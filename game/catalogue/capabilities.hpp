@@ -137,6 +137,13 @@ struct IItemLocker {
   virtual void Click() = 0;           // what a tap on a locked button does
 };
 
+// The item bar panel's state (`ShopPanel.open`): the vehicle controls slide
+// the bar away while driving and give control back when it comes out.
+struct IItemBarPanel {
+  virtual ~IItemBarPanel() = default;
+  virtual bool IsOpen() const = 0;
+};
+
 // The shop panel's selection colours, which item and tool buttons borrow.
 struct ISelectionColours {
   virtual ~ISelectionColours() = default;

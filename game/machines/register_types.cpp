@@ -4,6 +4,7 @@
 #include "game/construction/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/machines/catapult.hpp"
+#include "game/machines/vehicles.hpp"
 #include "game/sandbox/register_types.hpp"
 
 namespace game::machines {
@@ -12,7 +13,8 @@ void RegisterTypes() {
   game::items::RegisterTypes();
   game::sandbox::RegisterTypes();
   game::construction::RegisterTypes();
-  eng::RegisterTypes<game::Catapult>();
+  eng::RegisterTypes<game::Catapult, game::Transport, game::ActivationTank, game::TransportManagement,
+                     game::TankController, game::HoldButton>();
 }
 
 }  // namespace game::machines
