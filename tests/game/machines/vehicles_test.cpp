@@ -3,6 +3,7 @@
 // turning, the gun, and aiming the turret with the drag hand.
 #include <cmath>
 
+#include "app/runner/input_script.hpp"
 #include "engine/render/animator.hpp"
 #include "game/characters/balance.hpp"
 #include "game/characters/damage.hpp"
@@ -180,6 +181,51 @@ TEST_F(Vehicles, DraggingTheTurretLocksTheHullAndGivesBackWhatItHad) {
     body::SetConstraints(*hull, body::kNone);
     world.Step(20);
   }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The input scripts kept beside these tests, played on the sandbox scene.
+class VehicleScripts : public SandboxScene {
+ protected:
+  // Plays `file` for `frames` frames, calling `each` after every frame.
+  template <class F>
+  void Play(const std::string& file, int frames, F each) {
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(eng::InputScript::Load(std::string(RAGBOX_SOURCE_DIR) + "/tests/game/machines/scripts/" + file, script,
+                                       error))
+        << error;
+    eng::ScriptPlayer player(std::move(script));
+    for (int f = 0; f < frames; ++f) {
+      player.Feed(world, f, f * 0.02);
+      world.Frame(0.02f);
+      each(f);
+    }
+    EXPECT_TRUE(player.Finished());
+  }
+};
+
+TEST_F(VehicleScripts, TheTankDrivesBothWaysAndItsShellBlowsUpACrate) {
+  float leftmost = 1e9f, rightmost = -1e9f;
+  bool crateSeen = false;
+  Play("tank_drive.json", 300, [&](int) {
+    for (auto* name : world.FindAll<ItemName>()) {
+      if (name->itemName == "Crate") crateSeen = true;
+      if (name->itemName != "Tank") continue;
+      float x = name->GetComponent<Transport>()->transportBase->position().x;
+      leftmost = std::min(leftmost, x);
+      rightmost = std::max(rightmost, x);
+    }
+  });
+  EXPECT_TRUE(crateSeen);
+  EXPECT_LT(leftmost, 1.0f);
+  EXPECT_GT(rightmost, 2.5f);
+  for (auto* name : world.FindAll<ItemName>()) EXPECT_NE(name->itemName, "Crate") << "blown up";
 }
 
 }  // namespace
