@@ -3,6 +3,7 @@
 // alone, the clamp on repeated resizing, and the zombie walker's conversion.
 #include <cmath>
 
+#include "app/runner/input_script.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/characters/balance.hpp"
 #include "game/characters/injections.hpp"
@@ -219,6 +220,32 @@ TEST_F(Injections, AZombieWalkerReplacesAWalkerItBumpsIntoFacingTheSameWay) {
   EXPECT_EQ(parent->childCount(), before);
   EXPECT_LT(replacement->turnSpeed, 0);
   EXPECT_TRUE(replacement->transform().localYaw180());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(Injections, TheZombieSyringeScriptLeavesAZombieWithTheSyringeInIt) {
+  eng::InputScript script;
+  std::string error;
+  ASSERT_TRUE(eng::InputScript::Load(
+      std::string(RAGBOX_SOURCE_DIR) + "/tests/game/characters/scripts/zombie_syringe.json", script, error))
+      << error;
+  eng::ScriptPlayer player(std::move(script));
+  for (int f = 0; f < 330; ++f) {
+    player.Feed(world, f, f * 0.02);
+    world.Frame(0.02f);
+  }
+  ASSERT_TRUE(player.Finished());
+  Zombie* zombie = world.FindFirst<Zombie>();
+  ASSERT_NE(zombie, nullptr);
+  EXPECT_NE(zombie->GetComponent<PlayerBehaviourController>(), nullptr) << "the spawned human, turned";
+  Injector* syringe = zombie->gameObject().GetComponentInChildren<Injector>(true);
+  ASSERT_NE(syringe, nullptr) << "stuck in a limb";
+  EXPECT_EQ(syringe->GetComponent<Inject>(), nullptr) << "spent";
 }
 
 }  // namespace
