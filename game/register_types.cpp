@@ -7,6 +7,7 @@
 #include "game/events/register_types.hpp"
 #include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
+#include "game/levels/register_types.hpp"
 #include "game/machines/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -29,6 +30,7 @@ void RegisterTypes() {
   ui::RegisterTypes();
   events::RegisterTypes();
   war::RegisterTypes();
+  levels::RegisterTypes();
   machines::RegisterTypes();
 }
 
