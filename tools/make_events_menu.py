@@ -50,7 +50,7 @@ def card(seasonal):
   visuals = [
     image("Icon", "card_sample", rt((0.5, 1), (0.5, 1), (0, -8), (224, 140), (0.5, 1))),
     text("Title", "Sample", "Пример", rt((0.5, 0), (0.5, 0), (0, 58), (230, 30), (0.5, 0)), 22),
-    text("Timer", "", "", rt((0.5, 0), (0.5, 0), (0, 10), (150, 40), (0.5, 0)), 26, "#ffd23d", False),
+    text("Timer", "", "", rt((0, 0), (0, 0), (10, 10), (150, 40), (0, 0)), 26, "#ffd23d", False),
     image("RedArrow", "card_arrow", rt((1, 1), (1, 1), (6, 14), (40, 40), (1, 1)), False),
     image("Complete", "card_check", rt((1, 1), (1, 1), (-6, -6), (56, 56), (1, 1)), False),
     {"name": "BuyButton", "layer": "UI", "components": [
@@ -58,6 +58,13 @@ def card(seasonal):
       {"type": "Image", "sprite": "button", "color": "#bff0c0"},
       {"type": "Button", "onClick": [{"target": ".", "component": "EventContentFull", "method": "UnlockNowButtonClick"}]}],
      "children": [text("Label", "Buy", "Купить", rt((0, 0), (1, 1)), 18, "#2b2b3a")]},
+    {"name": "UnlockSound", "components": [{"type": "CreateSound", "sound": "unlock"}]},
+    # Pops up when a tap asks for an advert and none is ready.
+    {"name": "AdNotice", "layer": "UI", "components": [
+      rt((0.5, 0.5), (0.5, 0.5), (0, 20), (220, 70)),
+      {"type": "Image", "sprite": "panel", "color": "#e04848", "raycastTarget": False},
+      {"type": "Animator", "runtimeAnimatorController": "AdNotice"}],
+     "children": [text("Label", "No advert right now", "Реклама пока недоступна", rt((0, 0), (1, 1)), 18)]},
   ]
   comps = [
     rt((0, 1), (0, 1), (0, 0), (240, 220), (0, 1)),
@@ -69,12 +76,15 @@ def card(seasonal):
      "unlockNowButton": inner + "BuyButton", "completeTextObject": inner + "Complete",
      "unlockNow": [{"target": ".", "component": kind, "method": "UnlockNow"}], "unlockNowName": ""},
     {"type": kind, "fullEventButton": ".", "eventName": "Sample", "timerText": inner + "Timer:Text",
-     "icon": inner + "Icon:Image"},
+     "icon": inner + "Icon:Image", "adNotAvailablePanel": inner + "AdNotice:Animator",
+     "unlockSound": inner + "UnlockSound:CreateSound"},
   ]
   name = "SeasonalPackCardView" if seasonal else "PackCardView"
   if seasonal:
+    # Hidden outside its window: the face and the tap live on the part that hides.
     comps[-1].update({"layoutElement": ".:LayoutElement", "content": "Content"})
-    children = [{"name": "Content", "layer": "UI", "components": [rt((0, 0), (1, 1))], "children": visuals}]
+    face = [comps.pop(2), comps.pop(2)]
+    children = [{"name": "Content", "layer": "UI", "components": [rt((0, 0), (1, 1))] + face, "children": visuals}]
   else:
     children = visuals
   return name, {"name": name, "layer": "UI", "components": comps, "children": children}
@@ -98,7 +108,7 @@ def menu():
     {"type": "Image", "color": [0.05, 0.07, 0.12, 0.72]},
     {"type": "EventsMenu", "screen": ".", "emptyText": "Panel/Empty", "cards": "Panel/Cards:Transform"}],
    "children": [{"name": "Panel", "layer": "UI", "components": [
-     rt((0.5, 0.5), (0.5, 0.5), (0, -20), (1080, 560)),
+     rt((0.5, 0.5), (0.5, 0.5), (0, -60), (1000, 480)),
      {"type": "Image", "sprite": "panel_events"}], "children": [
        text("Title", "Level packs", "Наборы уровней", rt((0.5, 1), (0.5, 1), (0, -16), (600, 50), (0.5, 1)), 34),
        {"name": "Close", "layer": "UI", "components": [

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
 #include "game/catalogue/events.hpp"
+#include "game/effects/sound.hpp"
 #include "game/economy/item_locker.hpp"
 #include "game/events/random_events.hpp"
 #include "game/levels/packs.hpp"
@@ -117,6 +118,7 @@ void PackCard::Describe(eng::TypeInfo& t) {
   t.field("eventName", &PackCard::eventName);
   t.field("timerText", &PackCard::timerText);
   t.field("icon", &PackCard::icon);
+  t.field("unlockSound", &PackCard::unlockSound);
   t.field("timer", &PackCard::timer);
   t.field("isTimerFinished", &PackCard::isTimerFinished);
   t.field("adsCount", &PackCard::adsCount);
@@ -168,6 +170,7 @@ void PackCard::StartCard() {
   adsCountComplete = PlayerPrefs::GetInt(keys::AdsWatchCountEvent(n), 0);
   if (PlayerPrefs::HasKey(keys::MyBoolKey(n))) buttonBuy = PlayerPrefs::GetInt(keys::MyBoolKey(n)) == 1;
   if (PlayerPrefs::HasKey(keys::TimerFinished(n))) isTimerFinished = PlayerPrefs::GetInt(keys::TimerFinished(n)) == 1;
+  Ad::Ensure();  // the advert facade starts on first use: this may be it
   adsCount = static_cast<int>(Ad::rewardsToUnlockEvent);
   if (Ad::configAlredyInitialized) ConfigTime();
   else {
@@ -297,6 +300,8 @@ void PackCard::WatchRewardedAds(std::string id) {
 }
 
 void PackCard::UnlockNowWithoutOpenCharacter() {
+  if (!buttonBuy)
+    if (auto* s = unlockSound.get()) s->Create();
   counting_ = false;
   buttonBuy = true;
   StoreInt(keys::MyBoolKey(Id()), 1);

@@ -25,6 +25,7 @@ class LayoutElement;
 
 namespace game {
 
+class CreateSound;
 class EventsManager;
 struct LevelPack;
 
@@ -70,6 +71,7 @@ class PackCard : public eng::Behaviour {
   std::string eventName = "Raverazudo";
   eng::Ref<eng::Text> timerText;
   eng::Ref<eng::Image> icon;
+  eng::Ref<CreateSound> unlockSound;  // played when the pack becomes unlocked
 
   // Run-time state.
   float timer = 0;

@@ -3,6 +3,8 @@
 // alive, fresh preferences and advert facade, stepped 0.02 s at a time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/runner/headless.hpp"
@@ -11,6 +13,8 @@
 #include "engine/core/world.hpp"
 #include "engine/services/device.hpp"
 #include "engine/services/prefs.hpp"
+#include "engine/services/service_options.hpp"
+#include "engine/services/user_data.hpp"
 #include "game/effects/sound.hpp"
 #include "game/levels/progression.hpp"
 #include "game/services/ad.hpp"
@@ -19,15 +23,32 @@ namespace game::testing {
 
 class LevelsWorld : public ::testing::Test {
  protected:
-  void SetUp() override { Start(); }
-  void TearDown() override { eng::Device::Reset(); }
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("ragbox-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    eng::ServiceOptions::Clear();
+    eng::UserData::SetOverride(dir.string());
+    Start();
+  }
+  void TearDown() override {
+    eng::Device::Reset();
+    Ad::ResetForTests();
+    eng::PlayerPrefs::ResetForTests();
+    eng::UserData::SetOverride("");
+    eng::ServiceOptions::Clear();
+    std::filesystem::remove_all(dir);
+  }
+  void WriteFile(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
 
-  // `prefs` runs after the preferences are cleared and before the sandbox loads.
+  // `prefs` runs after the preferences are cleared (unless `keepPrefs`: a
+  // relaunch reads what the last run wrote) and before the scene loads.
   template <class F = void (*)()>
-  void Start(F prefs = [] {}, const std::string& scene = "Game") {
+  void Start(F prefs = [] {}, const std::string& scene = "Game", bool keepPrefs = false) {
     eng::Log::Clear();
     eng::PlayerPrefs::ResetForTests();
-    eng::PlayerPrefs::DeleteAll();
+    if (!keepPrefs) eng::PlayerPrefs::DeleteAll();
     Ad::ResetForTests();
     prefs();
     world.MakeCurrent();
@@ -55,6 +76,7 @@ class LevelsWorld : public ::testing::Test {
     return world.sceneName() == name;
   }
 
+  std::filesystem::path dir;
   eng::World world;
 };
 

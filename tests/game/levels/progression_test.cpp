@@ -229,3 +229,37 @@ TEST_F(LevelsWorld, BackKeepsTheProgressAndWorksWithoutAManager) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Every level scene has a script that wins it and one that loses it.
+TEST_F(LevelsWorld, EachSampleLevelHasAWinningAndALosingScript) {
+  struct Row {
+    const char* scene;
+    const char* script;
+    bool won;
+  };
+  const Row rows[] = {{"Sample_Level_1", "sample_1_win.json", true}, {"Sample_Level_1", "sample_1_lose.json", false},
+                      {"Sample_Level_2", "sample_2_win.json", true}, {"Sample_Level_2", "sample_2_lose.json", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    eng::AppOptions o;
+    o.headless = true;
+    o.scene = r.scene;
+    o.frames = 40;
+    o.dataDir = (dir / "data").string();
+    o.inputScript = std::string(RAGBOX_SOURCE_DIR) + "/tests/game/levels/scripts/" + r.script;
+    eng::World run;
+    ASSERT_EQ(eng::RunHeadless(run, o), 0);
+    auto* flow = run.FindFirst<LevelController>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->won(), r.won);
+    EXPECT_EQ(flow->lost(), !r.won);
+    EXPECT_EQ(run.FindByPath("Canvas/NextButton")->activeSelf(), r.won);
+    EXPECT_EQ(run.FindByPath("Canvas/RestartButton")->activeSelf(), !r.won);
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
