@@ -226,7 +226,12 @@ void Slingshot::Release() {
     bird->ToggleRb(true);
     if (auto* pbc = bird->gameObject().GetComponent<PlayerBehaviourController>()) pbc->ChangeBehaviour();
   }
-  body->SetVelocity(forceAtPlayer.xy() * -forceFactor);
+  // The whole character leaves the sling, not the body under the finger
+  // alone: the limbs hanging still would hold it back at a crawl.
+  eng::Vec2 launch = forceAtPlayer.xy() * -forceFactor;
+  if (bird)
+    for (auto* limb : bird->gameObject().GetComponentsInChildren<eng::Rigidbody2D>()) limb->SetVelocity(launch);
+  body->SetVelocity(launch);
   IgnoreGround(false);
   canShoot = false;
   body->AddTorque(kLaunchTorque);

@@ -6,7 +6,7 @@ runs the play and the level flow.
 
 SLING_AT = [-8, 0.91]      # the sling stands on the ground (top at -0.5)
 SLING_SCALE = 1.5
-FORCE = 4                  # launch speed per unit of pull; the dots use the same
+FORCE = 6                  # launch speed per unit of pull; the dots use the same
 
 def sling():
   s = SLING_SCALE
@@ -37,7 +37,7 @@ def level(sky, birds_in_scene, vidi, health, targets, platforms=(), props=(), ca
     "sky": sky,
     "camera": {"size": size, "at": list(camera)},
     # Earth under the grass, so the view's lower edge shows soil, not sky.
-    "platforms": [{"at": [(ground or {}).get("x", 0), -4], "size": [(ground or {}).get("width", 40), 6],
+    "platforms": [{"at": [(ground or {}).get("x", 0), -4.5], "size": [(ground or {}).get("width", 40), 6],
                    "sprite": "ground"}] + list(platforms),
     "props": list(props),
     "settings": {"vidiCount": vidi, "zombieHealth": health},

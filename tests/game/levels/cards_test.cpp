@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/runner/cli.hpp"
@@ -213,11 +214,15 @@ TEST_F(Cards, TheSandboxMenuOpensAndSaysWhenNoPackIsReady) {
   EXPECT_FALSE(menu->activeSelf());
   Click("Canvas/EventsButton");
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_EQ(menu->GetComponent<EventsMenu>()->AvailableCards(), 0);
-  EXPECT_TRUE(world.FindByPath("Canvas/EventsMenu/Panel/Empty")->activeSelf());
-  // No pack has its scenes in the build yet: no card may lead nowhere.
+  // Only the packs whose scenes are in the build have a card: no card may
+  // lead nowhere, and the empty note shows only when none is ready.
+  const std::vector<std::string> ready{"Card_RodidaDedudUzov"};
+  EXPECT_EQ(menu->GetComponent<EventsMenu>()->AvailableCards(), static_cast<int>(ready.size()));
+  EXPECT_EQ(world.FindByPath("Canvas/EventsMenu/Panel/Empty")->activeSelf(), ready.empty());
   for (auto* c : world.FindByPath("Canvas/EventsMenu/Panel/Cards")->transform().children())
-    EXPECT_FALSE(c->gameObject().activeSelf()) << c->gameObject().name;
+    EXPECT_EQ(c->gameObject().activeSelf(),
+              std::find(ready.begin(), ready.end(), c->gameObject().name) != ready.end())
+        << c->gameObject().name;
   Click("Canvas/EventsMenu/Panel/Close");
   EXPECT_FALSE(menu->activeSelf());
 }
