@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the character templates (Human, Human2, Zombie) from one table of limbs,
+"""Writes the character templates (Human, Human2, Pro, Zombie) from one table of limbs,
 and their walk cycles in content/animations.
 
     python3 tools/make_character_templates.py content/templates/characters
@@ -243,6 +243,7 @@ human("SlingZombie", "zombie", state="idle", extra=[
    "destroyEvents": [{"target": ".", "component": "ZombieAngryBirdEvent", "method": "DestroyObject"}]},
   {"type": "ZombieAngryBirdEvent", "healthbar": "."},
 ], on_hurt=[{"target": ".", "component": "Healthbar", "method": "TakeDamage"}])
+human("Pro", "pro")
 
 # The zombie walker: one upright body that walks and turns; its limbs are
 # drawn and animated. Each limb is also a sensor of that body with health of

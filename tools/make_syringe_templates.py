@@ -38,6 +38,8 @@ for name, kind, tint, extra in SYRINGES:
       # The needle's tip: only its touch injects.
       {"name": "Needle", "position": [0.33, 0],
        "components": [{"type": "BoxCollider2D", "size": [0.16, 0.06], "isTrigger": True}]},
+      {"name": "InjectSparkle",
+       "components": [{"type": "CreateParticles", "particles": "EquipSparkle", "changeColor": True, "color": tint}]},
       {"name": "InjectSound",
        "components": [{"type": "AudioSource", "clip": "inject", "playOnAwake": False}]},
     ],

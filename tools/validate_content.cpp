@@ -1,5 +1,5 @@
 // Checks every file under a content folder (templates, scenes, the layer
-// table, the build order) the way the game would load it, without running any
+// table, the build order, the store's products) the way the game would load it, without running any
 // of the game's behaviours. Prints every problem and exits non-zero if there
 // is one, so a broken file never reaches a player.
 //
@@ -17,6 +17,7 @@
 #include "game/levels/level_checks.hpp"
 #include "game/register_types.hpp"
 #include "game/sandbox/mods.hpp"
+#include "game/services/products.hpp"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   if (!mod.empty()) return CheckMod(mod);
 
   auto errors = eng::content::ValidateAll();
+  for (auto& e : game::ProductData::ValidateAll()) errors.push_back(e);
   for (auto& e : errors) std::printf("%s\n", e.c_str());
   // Not a problem, but worth knowing: such a pack's card stays out of the events menu.
   for (const std::string& note : game::LevelPacksNotInBuild()) std::printf("%s\n", note.c_str());

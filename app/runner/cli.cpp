@@ -42,8 +42,10 @@ Options:
                         wheel "delta": [dx, dy]; click "path" (scene path of
                         the button to press); signal "name" (a named game
                         action: "advert_finish" plays the advert on screen to
-                        its end and closes it, "advert_skip" closes it now);
-                        clock "advance" (seconds the wall clock moves).
+                        its end and closes it, "advert_skip" closes it now,
+                        "store_buy" and "store_cancel" press the store
+                        sheet's Buy and Cancel); clock "advance" (seconds the
+                        wall clock moves).
   --record FILE         Desktop: record the session from launch into FILE (an
                         input script; F9 or the pause menu records from the
                         middle of a session into the data folder's recordings/).
@@ -62,7 +64,10 @@ Options:
                         ads=fill|nofill|fail (adverts load, find none, or
                         fail to load), remote=succeeded|throttled|cancelled|
                         failed|pending|unavailable (the remote configuration
-                        fetch), advert-seconds=S (length of an advert).
+                        fetch), advert-seconds=S (length of an advert),
+                        store=succeed|cancel|fail|pending|unavailable (what
+                        the store sheet's Buy answers; unavailable: the
+                        store never starts).
   --item-cap N          Keep up to N items in the sandbox before the oldest is
                         taken away (1 to 10000; the scene's own cap otherwise),
                         for trying crowds of characters in the window.

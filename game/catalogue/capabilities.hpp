@@ -142,6 +142,7 @@ struct IItemLocker {
 struct IItemBarPanel {
   virtual ~IItemBarPanel() = default;
   virtual bool IsOpen() const = 0;
+  virtual void SetOpen(bool open) = 0;
 };
 
 // The shop panel's selection colours, which item and tool buttons borrow.

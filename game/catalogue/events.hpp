@@ -67,9 +67,13 @@ struct RewardPaid {
 };
 
 // The store granted a product (its id, as "pro_character"); every granting
-// part looks at the id and ignores the others.
+// part looks at the id and ignores the others. The part whose product it is
+// sets `granted` (the store keeps an ungranted purchase for the next start);
+// a good that can be bought again pays each `transaction` once.
 struct ProductPurchased {
   std::string id;
+  std::string transaction;
+  mutable bool granted = false;
 };
 
 // A pack card's buy button asks the store for a pack: `method` is the

@@ -104,6 +104,7 @@ void Inject::PlaySoundInject() { StartCoroutine(SoundInject()); }
 
 eng::Routine Inject::SoundInject() {
   if (auto* source = GetComponentInChildren<eng::AudioSource>()) source->Play();
+  if (auto* fx = GetComponentInChildren<CreateParticles>()) fx->Create(transform().position().xy());
   co_await eng::WaitSeconds{1};
   world().Destroy(this);
 }

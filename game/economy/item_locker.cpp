@@ -106,7 +106,12 @@ void BaseItemLocker::Iaps(const std::string& boughtId) {
 }
 
 void BaseItemLocker::ListenForPurchases() {
-  purchaseSub_ = world().bus().Subscribe<ProductPurchased>([this](const ProductPurchased& p) { Iaps(p.id); });
+  purchaseSub_ = world().bus().Subscribe<ProductPurchased>([this](const ProductPurchased& p) {
+    if (p.id != PurchaseId(Title())) return;
+    // Owned already (a purchase handed over again) is granted all the same.
+    if (islock || !SavedUnlocked()) Unlock();
+    p.granted = true;
+  });
 }
 
 void BaseItemLocker::OnDestroy() { purchaseSub_.Reset(); }

@@ -481,6 +481,7 @@ RB_TYPE(EventsMenu)
 // --- LocalizedText ----------------------------------------------------------------------
 
 void LocalizedText::Describe(eng::TypeInfo& t) {
+  t.field("text", &LocalizedText::text);
   t.field("english", &LocalizedText::english);
   t.field("russian", &LocalizedText::russian);
 }
@@ -496,7 +497,7 @@ void LocalizedText::Update() {
   if (applied_ && ru == russianShown_) return;
   applied_ = true;
   russianShown_ = ru;
-  if (auto* t = GetComponent<eng::Text>()) t->text = TextLanguage::GetTranslate(english, russian);
+  if (auto* t = text ? text.get() : GetComponent<eng::Text>()) t->text = TextLanguage::GetTranslate(english, russian);
 }
 
 RB_TYPE(LocalizedText)

@@ -186,6 +186,7 @@ class EventsMenu : public eng::Behaviour {
 class LocalizedText : public eng::Behaviour {
   RB_COMPONENT(LocalizedText, eng::Behaviour)
  public:
+  eng::Ref<eng::Text> text;  // the label; its own object's Text when unset
   std::string english;
   std::string russian;
   static void Describe(eng::TypeInfo& t);

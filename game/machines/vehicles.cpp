@@ -77,6 +77,10 @@ bool TransportManagement::ItemBarOpen() const {
   return panel && panel->IsOpen();
 }
 
+void TransportManagement::SetItemBar(bool open) {
+  if (auto* panel = shopPanel ? shopPanel->gameObject().GetComponent<IItemBarPanel>() : nullptr) panel->SetOpen(open);
+}
+
 void TransportManagement::Trigger(eng::Transform* transport) {
   if (!isControl) StartControl(transport);
   else StopControl();
@@ -91,7 +95,10 @@ void TransportManagement::StartControl(eng::Transform* transport) {
   isControl = true;
   timeControl = 0;
   if (starsAd) starsAd->canActive = false;
-  if (shopPanel && ItemBarOpen()) shopPanel->Play("ToClose");
+  if (shopPanel && ItemBarOpen()) {
+    shopPanel->Play("ToClose");
+    SetItemBar(false);
+  }
   ShowButtons(true);
   SetPanning(false);
   StartCoroutine(Glide());
@@ -109,7 +116,10 @@ void TransportManagement::StopControl() {
   isControl = false;
   timeControl = 0;
   if (starsAd) starsAd->canActive = true;
-  if (shopPanel && !ItemBarOpen()) shopPanel->Play("ToOpen");
+  if (shopPanel && !ItemBarOpen()) {
+    shopPanel->Play("ToOpen");
+    SetItemBar(true);
+  }
   ShowButtons(false);
   SetPanning(true);
 }

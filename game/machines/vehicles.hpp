@@ -97,6 +97,8 @@ class TransportManagement : public eng::Behaviour {
  private:
   eng::Routine Glide();
   void ShowButtons(bool on);
+  // The bar's state follows its slide.
+  void SetItemBar(bool open);
   void SetPanning(bool on);
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/persistence/save_and_load.hpp"
+#include "game/services/store.hpp"
 #include "game/services/tickets.hpp"
 
 namespace game {
@@ -267,6 +268,7 @@ void Ad::ResetForTests() {
   Started() = false;
   MediationService::ResetForTests();
   RemoteConfigService::ResetForTests();
+  IAPManagerBrindle::ResetForTests();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/services/service_options.hpp"
 #include "engine/services/user_data.hpp"
+#include "game/services/store.hpp"
 
 namespace game {
 
@@ -343,6 +344,7 @@ void AnalyticsService::Report(const std::string& eventName) {
 void ServicesTicker::BeginFrame(eng::World& w) {
   float dt = w.time.unscaledDeltaTime;
   MediationService::Instance().Tick(dt);
+  StoreService::Instance().Tick(dt);
   RemoteConfigService::Instance().Tick(dt);
 }
 

@@ -13,6 +13,7 @@
 #include "game/services/ad.hpp"
 #include "game/services/ad_timer.hpp"
 #include "game/services/platform_services.hpp"
+#include "game/services/store.hpp"
 
 namespace game::services {
 
@@ -27,6 +28,8 @@ void RegisterTypes() {
   game::persistence::RegisterTypes();
   eng::RegisterTypes<game::AdvertCard, game::AdTimer, game::AdTimeAdd>();
   MediationService::RegisterSignals();
+  eng::RegisterTypes<game::StoreSheet, game::IAPManagerBrindle>();
+  StoreService::RegisterSignals();
   // A recording's restart meets the adverts and the remote configuration as
   // a fresh launch does: not yet asked for. Their listeners are all scene
   // components, gone by then.

@@ -1,8 +1,7 @@
 #pragma once
-// The tickets balance, kept in the "TicketsValue" preference. A held ticket
-// pays a rewarded request instead of an advert (see Ad::ShowReward). Only
-// what the advert facade needs lives here for now; the shop, the label and
-// the purchase applier build on it.
+// The tickets balance, kept in the "TicketsValue" preference and written to
+// disk at every change. A held ticket pays a rewarded request instead of an
+// advert (see Ad::ShowReward); packs are bought in the shop (TicketsBuyApplier).
 #include "engine/core/event.hpp"
 
 namespace game {
@@ -15,9 +14,11 @@ class Tickets {
   // Writes the balance; raises nothing (as restoring a balance should not shake a label).
   static void SetValue(int value);
   static bool Contains(int tickets) { return Value() >= tickets; }
-  // False and no change when fewer than `tickets` are held.
+  // False and no change when fewer than `tickets` are held, or when
+  // `tickets` is not above 0 (logged).
   static bool TryTake(int tickets);
   // `tickets` must be above 0; anything else is logged and changes nothing.
+  // The balance stops at the largest int.
   static void Add(int tickets);
 
   static eng::Event<int> OnValueChanged;

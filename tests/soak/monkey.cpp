@@ -21,6 +21,7 @@
 #include "app/runner/input_script.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
+#include "game/menus/shop.hpp"
 #include "game/persistence/save_and_load.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
@@ -167,6 +168,13 @@ class Monkey {
   }
 
   void Choose() {
+    // A tap that opened the shop (a shop-only item) is closed again, as a
+    // player who only looked would: the sandbox stands still while it is open.
+    if (auto* shop = world_.FindFirst<game::ShopScreen>(); shop && shop->Opened() && shop->_close) {
+      Wait(Int(2, 10));
+      Click(eng::PathOf(&shop->_close->gameObject()));
+      return;
+    }
     // Weights of the kinds of action, as a restless player mixes them. A run
     // with a lifted cap keeps its sandbox full: no clear-all.
     const int clearAll = fillTo_ > 0 ? 0 : 2;

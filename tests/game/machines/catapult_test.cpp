@@ -157,13 +157,13 @@ TEST_F(CatapultScene, OnlyTheLoadedCharacterGetsItsJointsChanged) {
   EXPECT_EQ(Breaks(other), own);
 
   // A loose item's parent is the spawner: the characters beside it keep theirs.
-  std::vector<float> before = Breaks(loaded);
   Load("Crate");
+  for (float f : Breaks(other)) EXPECT_FALSE(std::isinf(f));
   Pull(Centre() + eng::Vec2{-1, 0});
   Up(Centre());
   world.Step(55);
   EXPECT_EQ(Breaks(other), own);
-  EXPECT_EQ(Breaks(loaded), before);
+  for (float f : Breaks(loaded)) EXPECT_EQ(f, Catapult::kFlightBreak);
 }
 
 TEST_F(CatapultScene, ALoadDestroyedWhileWaitingIsSkipped) {

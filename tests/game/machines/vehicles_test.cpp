@@ -21,6 +21,7 @@ class BarState : public eng::Behaviour, public IItemBarPanel {
  public:
   static void Describe(eng::TypeInfo&) {}
   bool IsOpen() const override { return open; }
+  void SetOpen(bool o) override { open = o; }
   bool open = true;
 };
 RB_TYPE(BarState)
@@ -146,7 +147,7 @@ TEST_F(Vehicles, OpeningTheItemBarGivesControlBackAfterAMoment) {
   management->shopPanel = bar->AddComponent<eng::Animator>();
   state->open = true;
   Activate(tank);
-  state->open = false;  // the bar slid away
+  EXPECT_FALSE(state->open);  // the bar slid away
   world.Step(3);
   ASSERT_TRUE(management->isControl);
   // Opening it this soon is the same tap; later it ends control.
@@ -213,7 +214,7 @@ class VehicleScripts : public SandboxScene {
 TEST_F(VehicleScripts, TheTankDrivesBothWaysAndItsShellBlowsUpACrate) {
   float leftmost = 1e9f, rightmost = -1e9f;
   bool crateSeen = false;
-  Play("tank_drive.json", 300, [&](int) {
+  Play("tank_drive.json", 320, [&](int) {
     for (auto* name : world.FindAll<ItemName>()) {
       if (name->itemName == "Crate") crateSeen = true;
       if (name->itemName != "Tank") continue;
@@ -226,6 +227,12 @@ TEST_F(VehicleScripts, TheTankDrivesBothWaysAndItsShellBlowsUpACrate) {
   EXPECT_LT(leftmost, 1.0f);
   EXPECT_GT(rightmost, 2.5f);
   for (auto* name : world.FindAll<ItemName>()) EXPECT_NE(name->itemName, "Crate") << "blown up";
+  // The bar came out again: control is back, the drive buttons gone.
+  auto* management = world.FindFirst<TransportManagement>();
+  EXPECT_FALSE(management->isControl);
+  EXPECT_TRUE(management->ItemBarOpen());
+  EXPECT_FALSE(management->rightButton->activeSelf());
+  EXPECT_TRUE(world.FindByPath("Canvas/ItemBar/Items")->activeSelf());
 }
 
 }  // namespace
