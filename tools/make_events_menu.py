@@ -50,14 +50,14 @@ def card(seasonal):
   visuals = [
     image("Icon", "card_sample", rt((0.5, 1), (0.5, 1), (0, -8), (224, 140), (0.5, 1))),
     text("Title", "Sample", "Пример", rt((0.5, 0), (0.5, 0), (0, 58), (230, 30), (0.5, 0)), 22),
-    text("Timer", "", "", rt((0, 0), (0, 0), (10, 10), (150, 40), (0, 0)), 26, "#ffd23d", False),
+    text("Timer", "", "", rt((0, 0), (0, 0), (8, 10), (140, 40), (0, 0)), 24, "#ffd23d", False),
     image("RedArrow", "card_arrow", rt((1, 1), (1, 1), (6, 14), (40, 40), (1, 1)), False),
     image("Complete", "card_check", rt((1, 1), (1, 1), (-6, -6), (56, 56), (1, 1)), False),
     {"name": "BuyButton", "layer": "UI", "components": [
-      rt((1, 0), (1, 0), (-6, 10), (70, 40), (1, 0)),
+      rt((1, 0), (1, 0), (-6, 10), (84, 40), (1, 0)),
       {"type": "Image", "sprite": "button", "color": "#bff0c0"},
       {"type": "Button", "onClick": [{"target": ".", "component": "EventContentFull", "method": "UnlockNowButtonClick"}]}],
-     "children": [text("Label", "Buy", "Купить", rt((0, 0), (1, 1)), 18, "#2b2b3a")]},
+     "children": [text("Label", "Buy", "Купить", rt((0, 0), (1, 1)), 16, "#2b2b3a")]},
     {"name": "UnlockSound", "components": [{"type": "CreateSound", "sound": "unlock"}]},
     # Pops up when a tap asks for an advert and none is ready.
     {"name": "AdNotice", "layer": "UI", "components": [
@@ -108,7 +108,7 @@ def menu():
     {"type": "Image", "color": [0.05, 0.07, 0.12, 0.72]},
     {"type": "EventsMenu", "screen": ".", "emptyText": "Panel/Empty", "cards": "Panel/Cards:Transform"}],
    "children": [{"name": "Panel", "layer": "UI", "components": [
-     rt((0.5, 0.5), (0.5, 0.5), (0, -60), (1000, 480)),
+     rt((0.5, 0.5), (0.5, 0.5), (0, -70), (1180, 560)),
      {"type": "Image", "sprite": "panel_events"}], "children": [
        text("Title", "Level packs", "Наборы уровней", rt((0.5, 1), (0.5, 1), (0, -16), (600, 50), (0.5, 1)), 34),
        {"name": "Close", "layer": "UI", "components": [
@@ -117,7 +117,7 @@ def menu():
          {"type": "Button", "onClick": [{"target": ".", "component": "EventsMenu", "method": "Close"}]}]},
        {"name": "Cards", "layer": "UI", "components": [
          rt((0, 0), (1, 1), (0, -30), (-48, -110)),
-         {"type": "GridLayoutGroup", "cellSize": [240, 220], "spacing": [16, 16], "childAlignment": "UpperCenter"}],
+         {"type": "GridLayoutGroup", "cellSize": [240, 220], "spacing": [16, 10], "childAlignment": "UpperCenter"}],
         "children": cards},
        text("Empty", "No level packs yet. New levels are on their way!",
             "Наборов уровней пока нет. Новые уровни уже в пути!", rt((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 80)), 28,

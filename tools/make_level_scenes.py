@@ -59,9 +59,12 @@ The buttons call its bindable methods:
                           by itself), LoadNextLevel() the load alone.
   RestartButtonClick(), BackButtonClick()  through the scene's LevelSettings
                           or AngryBirdsLevel (the generated buttons call those).
-A derived controller sets `pack` in its constructor and keeps the fields
-`level`, `completeLevelButton`, `restartButton`, `createSound`, `blackoutAnim`
-that the generator fills in.
+A derived controller inherits the fields the generator fills in: `pack`,
+`level`, `completeLevelButton`, `restartButton`, `createSound`, `loseSound`,
+`blackoutAnim` (and `hideRestartOnWin`, `nextLevelDelay` through
+"controller"). Its own condition decides when to call Win() or Lose(); a
+level without a next button (one that moves on by itself) sets
+"ui": {"next": False} and calls FadeToNextLevel() after Win().
 """
 import importlib.util
 import json
@@ -159,9 +162,8 @@ def build_level(pack, number, desc):
     settings["zombie"] = ["Enemies/" + e["name"] for e in enemies]
   settings.update(desc.get("settings", {}))
   ui = desc.get("ui", {})
-  flow = {"type": controller_type, "level": number, "createSound": "Audio/WinSound:CreateSound",
+  flow = {"type": controller_type, "pack": card, "level": number, "createSound": "Audio/WinSound:CreateSound",
           "loseSound": "Audio/LoseSound:CreateSound", "blackoutAnim": "Canvas/Blackout:Animator"}
-  if controller_type == "LevelController": flow["pack"] = card
   if ui.get("next", True): flow["completeLevelButton"] = "Canvas/NextButton"
   if ui.get("restart", True): flow["restartButton"] = "Canvas/RestartButton"
   flow.update(controller)

@@ -56,7 +56,13 @@ void CheckLevelScene(const std::vector<eng::Object*>& roots, const std::string& 
     });
   if (controllers.empty()) return;
   for (LevelController* c : controllers) {
-    const std::string at = file + ": " + c->gameObject().name + " (" + c->Type().name + "): ";
+    std::string path = c->gameObject().name;
+    for (eng::Transform* t = c->transform().parent(); t && t->parent(); t = t->parent())
+      path = t->gameObject().name + "/" + path;
+    const std::string at = file + ": " + path + " (" + c->Type().name + "): ";
+    // Said by the validator's placement pass too, in the same words (one line
+    // then); a single scene's check has only this.
+    if (std::string problem = c->CheckPlacement(); !problem.empty()) errors.push_back(at + problem);
     if (const LevelPack* p = c->Pack(); p && c->level >= 1 && c->level <= p->levels) {
       std::string expected = LevelSceneName(*p, c->level) + ".json";
       if (file.size() < expected.size() || file.compare(file.size() - expected.size(), expected.size(), expected) != 0)

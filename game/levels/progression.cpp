@@ -56,14 +56,15 @@ void EventsManager::Describe(eng::TypeInfo& t) {
 }
 
 void EventsManager::Awake() {
+  const bool copy = instance && instance != this;
   if (!instance) {
     instance = this;
     world().DontDestroyOnLoad(&gameObject());
-  } else if (instance != this) {
-    world().Destroy(&gameObject());
   }
   musicManager = world().FindFirst<MusicManager>();
   LoadProgress();
+  // Last: outside a frame the copy's object goes at once, this with it.
+  if (copy) world().Destroy(&gameObject());
 }
 
 void EventsManager::OnDestroy() {
