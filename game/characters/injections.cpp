@@ -52,6 +52,11 @@ std::vector<eng::Collider2D*> OwnColliders(eng::Object& o) {
 
 void Inject::Describe(eng::TypeInfo& t) {
   t.method("Inject", &Inject::InjectBinding);
+  t.method("IsLiveEntity", &Inject::IsLiveEntityBinding);
+  t.method("IsZombieEntity", &Inject::IsZombieEntityBinding);
+  t.method("Activate", &Inject::ActivateBinding);
+  t.method("inject", &Inject::injectBinding);
+  t.method("ChangeModeObject", &Inject::ChangeModeObject);
   t.method("PlaySoundInject", &Inject::PlaySoundInject);
 }
 

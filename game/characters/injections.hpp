@@ -42,6 +42,14 @@ class Inject : public eng::Behaviour {
   void InjectBinding(eng::Object* entity) {
     if (entity) TryInject(*entity);
   }
+  bool IsLiveEntityBinding(eng::Object* entity) { return entity && IsLiveEntity(*entity); }
+  bool IsZombieEntityBinding(eng::Object* entity) { return entity && IsZombieEntity(*entity); }
+  void ActivateBinding(eng::Object* entity) {
+    if (entity) Activate(*entity);
+  }
+  void injectBinding(eng::Object* entity) {
+    if (entity) inject(*entity);
+  }
 
   bool spent() const { return spent_; }
 

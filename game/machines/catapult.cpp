@@ -51,7 +51,9 @@ void Catapult::Describe(eng::TypeInfo& t) {
   t.field("firstTrajectoryDotColor", &Catapult::firstTrajectoryDotColor);
   t.field("trajectoryDot", &Catapult::trajectoryDot);
   t.field("shotEvent", &Catapult::shotEvent);
+  t.method("SetBird", &Catapult::SetBirdBinding);
   t.method("Initialization", &Catapult::Initialization);
+  t.method("calculatePosition", &Catapult::calculatePositionBinding);
   t.method("ActiveCollision", &Catapult::ActiveCollision);
 }
 

@@ -58,8 +58,13 @@ class Catapult : public eng::Behaviour, public ICatapult, public eng::IPointerHa
 
   bool HasBird() const override { return currentBird.get() != nullptr; }
   void SetBird(eng::Rigidbody2D* bird) override;
+  // Bindable: loads the body on `o`.
+  void SetBirdBinding(eng::Object* o) {
+    if (o) SetBird(o->GetComponent<eng::Rigidbody2D>());
+  }
   void Initialization();
   eng::Vec2 calculatePosition(float elapsedTime) const;
+  eng::Vec2 calculatePositionBinding(float elapsedTime) { return calculatePosition(elapsedTime); }
   void ActiveCollision();
 
   eng::PointerClaim OnPointerPress(const eng::PointerEvent& e) override;

@@ -62,6 +62,8 @@ void TransportManagement::Describe(eng::TypeInfo& t) {
   t.method("OnLeftButtonUp", &TransportManagement::OnLeftButtonUp);
   t.method("OnShotButtonClick", &TransportManagement::OnShotButtonClick);
   t.method("StopControl", &TransportManagement::StopControl);
+  t.method("Trigger", &TransportManagement::TriggerBinding);
+  t.method("StartControl", &TransportManagement::StartControlBinding);
 }
 
 void TransportManagement::Start() {

@@ -48,7 +48,7 @@ class Transport : public eng::Behaviour, public IRunning, public IBlastProof {
 class ActivationTank : public Activation {
   RB_COMPONENT(ActivationTank, Activation)
  public:
-  static void Describe(eng::TypeInfo&) {}
+  static void Describe(eng::TypeInfo& t) { t.method("Activate", &ActivationTank::Activate); }
   void Activate() override;
 };
 
@@ -84,6 +84,9 @@ class TransportManagement : public eng::Behaviour {
   void FixedUpdate() override;
 
   void Trigger(eng::Transform* transport);
+  // Bindable forms: the object is the vehicle's hull.
+  void TriggerBinding(eng::Object* o) { Trigger(o ? &o->transform() : nullptr); }
+  void StartControlBinding(eng::Object* o) { StartControl(o ? &o->transform() : nullptr); }
   void StartControl(eng::Transform* transport);
   void StopControl();
   void OnRightButtonDown() { rightButtonPressed = true; }
