@@ -103,3 +103,30 @@ TEST_F(LevelsWorld, ATapReleasedWithoutMovingBarelyLaunches) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(LevelsWorld, AQueuedCharacterLostWhileWaitingIsPassedOver) {
+  ASSERT_TRUE(world.LoadSceneNow("AngryBirds_Level_2"));
+  world.Step(70);
+  auto* sling = world.FindFirst<Slingshot>();
+  ASSERT_EQ(sling->birds.size(), 4u);
+  ASSERT_TRUE(sling->canShoot);
+  world.Destroy(&sling->birds[1]->gameObject());
+  eng::Vec2 c = sling->center->position().xy();
+  eng::PointerEvent e;
+  e.worldInView = c + eng::Vec2{-1, -0.5f};
+  ASSERT_EQ(sling->OnPointerPress(e), eng::PointerClaim::Claim);
+  world.Step();
+  sling->OnPointerRelease(e);
+  world.Step();
+  // The delay, then the third character comes to the sling.
+  world.Step(static_cast<int>((sling->delay + sling->moveToCenterTime) / 0.02f) + 20);
+  EXPECT_EQ(sling->currentIndex, 2);
+  EXPECT_EQ(sling->currentBird.get(), sling->birds[2]->rb.get());
+  EXPECT_TRUE(sling->canShoot);
+}
+
+}  // namespace
+}  // namespace game::testing
