@@ -62,8 +62,11 @@ TEST_F(LevelsWorld, TheThirdZombieDeathWinsEvenAfterTheLastCharacterFlew) {
   EXPECT_TRUE(world.FindByPath("Canvas/RestartButton")->activeSelf());
   std::vector<ZombieAngryBirdEvent*> zombies = world.FindAll<ZombieAngryBirdEvent>();
   ASSERT_EQ(zombies.size(), 3u);
-  zombies[0]->DestroyObject();
-  zombies[0]->DestroyObject();  // counted once
+  // A death heard again while it is being handled counts once.
+  ZombieAngryBirdEvent* first = zombies[0];
+  first->destroyEvents.AddListener([first] { first->DestroyObject(); });
+  first->DestroyObject();
+  EXPECT_EQ(sling->zombieCount, 2);
   zombies[1]->DestroyObject();
   EXPECT_FALSE(sling->won());
   zombies[2]->DestroyObject();
