@@ -38,7 +38,7 @@ def level(sky, birds_in_scene, vidi, health, targets, platforms=(), props=(), ca
     "camera": {"size": size, "at": list(camera)},
     # Earth under the grass, so the view's lower edge shows soil, not sky.
     "platforms": [{"at": [(ground or {}).get("x", 0), -4.5], "size": [(ground or {}).get("width", 40), 6],
-                   "sprite": "ground"}] + list(platforms),
+                   "sprite": "soil"}] + list(platforms),
     "props": list(props),
     "settings": {"vidiCount": vidi, "zombieHealth": health},
     "controller": {
