@@ -9,6 +9,7 @@
 #include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/levels/register_types.hpp"
+#include "game/machines/register_types.hpp"
 #include "game/menus/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -33,8 +34,9 @@ void RegisterTypes() {
   events::RegisterTypes();
   war::RegisterTypes();
   gadgets::RegisterTypes();
-  levels::RegisterTypes();
   menus::RegisterTypes();
+  machines::RegisterTypes();
+  levels::RegisterTypes();
   heroes::RegisterTypes();
 }
 

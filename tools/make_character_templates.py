@@ -153,8 +153,14 @@ def hands():
           "frontBootPoint": "LowerLegFront/BootPoint", "backBootPoint": "LowerLegBack/BootPoint",
           "createParticlesEquipArmor": "EquipSparkle", "createSoundEquipArmor": "EquipSound"}
 
-def human(tname, skin, tint="#ffffff"):
+def human(tname, skin, tint="#ffffff", extra=(), state="walk", on_hurt=None):
+  """A ragdoll character template; `extra` adds root components, `on_hurt`
+  the bindings every limb's HP damageEvent calls."""
   limbs = [limb(skin, l, tint) for l in LIMBS]
+  if on_hurt:
+    for o in limbs:
+      for c in o["components"]:
+        if c["type"] == "HP": c["damageEvent"] = on_hurt
   root = {
     "name": tname,
     "components": [
@@ -164,7 +170,7 @@ def human(tname, skin, tint="#ffffff"):
        "ignoreColliders": [l[0] for l in LIMBS],
        "ignoreBalance": list(HANDS),
        "groundRadius": 0.12},
-      {"type": "CharacterController", "state": "walk", "body": "Torso", "stepCycle": STEP_CYCLE},
+      {"type": "CharacterController", "state": state, "body": "Torso", "stepCycle": STEP_CYCLE},
       {"type": "Animator", "runtimeAnimatorController": "HumanWalk"},
       {"type": "IgnoreOwnCollisions"},
       {"type": "IgnoreCollision"},
@@ -174,7 +180,7 @@ def human(tname, skin, tint="#ffffff"):
       {"type": "ItemName", "itemName": tname},
       {"type": "PlayerWarController", "head": "Head", "frontHand": "LowerArmFront", "backHand": "LowerArmBack",
        "center": "Torso"},
-    ],
+    ] + list(extra),
     "children": limbs + shared_effects() + [
       {"name": "EquipSound", "components": [{"type": "CreateSound", "sound": "equip"}]},
       {"name": "EquipSparkle", "components": [{"type": "CreateParticles", "particles": "EquipSparkle"}]},
@@ -229,6 +235,14 @@ write_anim("HumanWalk", {
 
 human("Human", "human")
 human("Human2", "human2")
+# The slingshot levels' projectiles and their zombie targets, standing still.
+human("SlingBird", "human2", extra=[{"type": "Bird", "rb": "Torso"}], state="idle")
+human("SlingZombie", "zombie", state="idle", extra=[
+  {"type": "Zombie"},
+  {"type": "Healthbar", "maxHealth": 100, "HP": 100,
+   "destroyEvents": [{"target": ".", "component": "ZombieAngryBirdEvent", "method": "DestroyObject"}]},
+  {"type": "ZombieAngryBirdEvent", "healthbar": "."},
+], on_hurt=[{"target": ".", "component": "Healthbar", "method": "TakeDamage"}])
 human("Pro", "pro")
 
 # The zombie walker: one upright body that walks and turns; its limbs are
@@ -322,6 +336,10 @@ zombie = {
     dict(blood_manager(), playerBehaviourController="."),
     {"type": "ItemName", "itemName": "Zombie"},
     {"type": "Animator", "runtimeAnimatorController": "ZombieShamble"},
+    {"type": "Zombie"},
+    {"type": "SetSkin"},
+    {"type": "ZombieBehaviour", "zombiePrefab": "Zombie"},
+    {"type": "CreateParticles", "particles": "Puff"},
   ],
   "children": [{"name": "Probe", "position": [0, 1.5]}, {"name": "Feet", "position": [0, 0]}] + parts + shared_effects(),
 }

@@ -40,7 +40,8 @@ struct AudioClip {
 
   // The game's sounds are synthesised by our own code on first use: effects
   // "hit", "squish", "explosion", "gunshot", "laser", "saw", "click", "coin",
-  // "whoosh", "punch", "pop", "beep", "zap", "splash", "metal", "win", "lose"
+  // "whoosh", "punch", "pop", "beep", "zap", "splash", "metal", "win", "lose",
+  // "inject", "sling", "engine", "cannon"
   // and looping music "music0" .. "music5". Clips added with Register are
   // found too. Unknown names give null.
   static std::shared_ptr<AudioClip> Find(const std::string& name);

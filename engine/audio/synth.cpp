@@ -402,6 +402,59 @@ std::vector<float> Equip() {
   }
   return v;
 }
+// A needle going in and the serum pressed after it: a soft hiss under a small pop.
+std::vector<float> Inject() {
+  auto v = Buffer(0.45f);
+  Noise n(17); OnePole lp, hp;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (520 - 300 * t) / kRate;
+    float pop = Sine(ph) * Env(t, 0.002f, 0.03f);
+    float x = lp(n(), 5200);
+    float hiss = (x - hp(x, 1800)) * (t > 0.04f ? Env(t - 0.04f, 0.05f, 0.14f) : 0.0f);
+    v[i] = pop * 0.6f + hiss * 1.4f;
+  }
+  return v;
+}
+// An elastic band let go: a falling twang with a little slap.
+std::vector<float> Sling() {
+  auto v = Buffer(0.4f);
+  Noise n(18);
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (310 * std::exp(-t * 3) + 70) / kRate;
+    float twang = (0.7f * Tri(ph) + 0.3f * Saw(ph)) * Env(t, 0.002f, 0.12f);
+    v[i] = twang * 0.7f + n() * Env(t, 0.0005f, 0.008f) * 0.5f;
+  }
+  return v;
+}
+// A tank's engine, a seamless loop: a low chugging rumble.
+std::vector<float> Engine() {
+  auto v = Buffer(1.0f);
+  Noise n(19); OnePole lp;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += 55.0 / kRate;
+    float chug = 0.6f + 0.4f * Sine(t * 12);
+    v[i] = (Saw(ph) * 0.5f + lp(n(), 300) * 2.0f) * chug;
+  }
+  return v;
+}
+// A cannon's shot: a deep thump and a burst of smoke.
+std::vector<float> Cannon() {
+  auto v = Buffer(0.7f);
+  Noise n(20); OnePole lp;
+  double ph = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float t = T(i);
+    ph += (40 + 110 * std::exp(-t * 18)) / kRate;
+    v[i] = Sine(ph) * Env(t, 0.002f, 0.18f) + lp(n(), 1500) * Env(t, 0.001f, 0.09f) * 1.6f;
+  }
+  return v;
+}
 // Armor giving way: a crunch of noise under a falling, broken ring.
 std::vector<float> ArmorBreak() {
   auto v = Buffer(0.5f);
@@ -545,6 +598,10 @@ const std::map<std::string, Maker>& Makers() {
       {"metal", Metal},
       {"equip", Equip},
       {"armor_break", ArmorBreak},
+      {"inject", Inject},
+      {"sling", Sling},
+      {"engine", Engine},
+      {"cannon", Cannon},
       {"win", [] { return Jingle({523, 659, 784, 1047}, 0.12f); }},
       {"lose", [] { return Jingle({392, 370, 349, 262}, 0.18f); }},
       {"unlock", [] { return Jingle({659, 988, 1319}, 0.09f); }},

@@ -15,6 +15,7 @@
 
 namespace eng {
 class Component;
+class Object;
 class Collider2D;
 class Rigidbody2D;
 class Transform;
@@ -155,6 +156,20 @@ struct IClimber {
   virtual void LevelComplete() = 0;
 };
 
+// A zombie walker (`ZombieBehaviour`): the walker's obstacle probe hands it
+// the character it bumped into, which it replaces by a new walker.
+struct IWalkerConverter {
+  virtual ~IWalkerConverter() = default;
+  virtual void Convert(eng::Object* character) = 0;  // makeZombie
+};
+
+// How a load turns while the catapult pulls it: a blade or a syringe points
+// along the pull toward the sling, `angle` degrees off the pull's direction.
+struct ILaunchAim {
+  virtual ~ILaunchAim() = default;
+  virtual float LaunchAngleOffset() const = 0;
+};
+
 // The lock of an item button (`ItemLocker`, `ItemLockerAd`).
 struct IItemLocker {
   virtual ~IItemLocker() = default;
@@ -162,6 +177,14 @@ struct IItemLocker {
   // The lock opens for watched adverts (`ItemLockerAd`) rather than stars.
   virtual bool PaidWithAdverts() const { return false; }
   virtual void Click() = 0;           // what a tap on a locked button does
+};
+
+// The item bar panel's state (`ShopPanel.open`): the vehicle controls slide
+// the bar away while driving and give control back when it comes out.
+struct IItemBarPanel {
+  virtual ~IItemBarPanel() = default;
+  virtual bool IsOpen() const = 0;
+  virtual void SetOpen(bool open) = 0;
 };
 
 // The shop panel's selection colours, which item and tool buttons borrow.

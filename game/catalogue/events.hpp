@@ -49,6 +49,12 @@ struct DragEnded {
   eng::Rigidbody2D* body = nullptr;
 };
 
+// Something asks the drag hand to let go of a body it may be carrying (a
+// syringe about to lose its body as it sticks into a limb).
+struct ReleaseBody {
+  eng::Rigidbody2D* body = nullptr;
+};
+
 // Stars were added to (or taken from) the balance.
 struct StarsCredited {
   int amount = 0;

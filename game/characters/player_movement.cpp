@@ -3,6 +3,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/catalogue/capabilities.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 
 namespace game {
@@ -64,15 +65,10 @@ bool PlayerMovement::RaycastTurn() {
   if (!IsObstacle(hitObject)) return false;
   ChangeTurn();
 
-  // A zombie walker converts the living characters it bumps into (never other zombies).
-  const eng::TypeInfo* zombieType = eng::TypeRegistry::Find("ZombieBehaviour");
-  if (!zombieType) return true;
-  eng::Component* zombie = gameObject().GetComponentByType(*zombieType);
+  // A zombie walker converts the living characters it bumps into (never other walkers).
+  auto* converter = gameObject().GetComponent<IWalkerConverter>();
   eng::Object* victim = CharacterOf(hitObject);
-  if (zombie && victim && !victim->GetComponentByType(*zombieType)) {
-    if (const eng::MethodInfo* make = zombieType->FindMethod("makeZombie"))
-      if (make->arg == eng::ValueKind::Object) make->invoke(zombie, eng::Value{victim});
-  }
+  if (converter && victim && !victim->GetComponent<IWalkerConverter>()) converter->Convert(victim);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "game/characters/damage.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/characters/ignore_own_collisions.hpp"
+#include "game/characters/injections.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
 #include "game/characters/player_movement.hpp"
 #include "game/characters/pusher_from_blocks.hpp"
@@ -50,6 +51,8 @@ void RegisterTypes() {
       game::PutEntityInHands,
       game::Armor,
       game::SetSkin>();
+  eng::RegisterTypes<game::Inject, game::BigEntity, game::SmallEntity, game::RageEntity, game::VormundEntity,
+                     game::ZombieEntity, game::PeopleEntity, game::Injector, game::ZombieBehaviour>();
 }
 
 }  // namespace game::characters

@@ -8,6 +8,8 @@
 #include "game/levels/event_cards.hpp"
 #include "game/levels/level_checks.hpp"
 #include "game/levels/progression.hpp"
+#include "game/levels/slingshot.hpp"
+#include "game/machines/register_types.hpp"
 #include "game/menus/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -26,6 +28,8 @@ void RegisterTypes() {
   eng::RegisterTypes<game::EventsManager, game::LevelScene, game::LevelSettings, game::AngryBirdsLevel, game::SceneManger,
                      game::LevelController, game::PackCard, game::EventContentFull, game::EventContent,
                      game::LimitedEventContent, game::EventsMenu>();
+  game::machines::RegisterTypes();
+  eng::RegisterTypes<game::Bird, game::Slingshot, game::ZombieAngryBirdEvent>();
   static const bool checked = (AddLevelChecks(), true);
   (void)checked;
 }

@@ -24,7 +24,6 @@ RB_TYPE(ShopPanel)
 RB_TYPE(HideUI)
 RB_TYPE(OpenLifeTab)
 RB_TYPE(UiMenuRouter)
-RB_TYPE(LocalizedText)
 
 // --- BaseScreen ------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include "engine/core/time_claims.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/catalogue/capabilities.hpp"
 
 namespace game {
 
@@ -103,9 +104,11 @@ class SwipeMenu : public eng::Behaviour {
 };
 
 // The item bar panel's state; `open` is read by the vehicle controls.
-class ShopPanel : public eng::Behaviour {
+class ShopPanel : public eng::Behaviour, public IItemBarPanel {
   RB_COMPONENT(ShopPanel, eng::Behaviour)
  public:
+  bool IsOpen() const override { return open; }
+  void SetOpen(bool o) override { open = o; }
   bool open = true;
   eng::Color selectColorBackground{0.29f, 0.36f, 0.47f, 1};
   eng::Color selectColorOutline{1.0f, 0.83f, 0.3f, 1};

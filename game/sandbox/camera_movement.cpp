@@ -124,7 +124,7 @@ void CameraMovement::CheckUnderFinger(eng::Vec2 worldPoint) {
   _canDrag = rb ? !body::IsDynamic(*rb) : true;
 }
 
-bool CameraMovement::CanPan() const { return _canDrag && _enableDrag && !catapultShooting; }
+bool CameraMovement::CanPan() const { return _canDrag && _enableDrag && !catapultShooting && !vehicleDriving; }
 
 eng::PointerClaim CameraMovement::OnPointerPress(const eng::PointerEvent& e) {
   CheckUnderFinger(e.worldInView);

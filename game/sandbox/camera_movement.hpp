@@ -43,6 +43,7 @@ class CameraMovement : public eng::Behaviour, public eng::IPointerHandler {
   float minViewWidth = 0;
   bool _enableDrag = true;
   bool catapultShooting = false;
+  bool vehicleDriving = false;  // the view follows a driven vehicle instead
   bool _canDrag = true;
 
   static void Describe(eng::TypeInfo& t);

@@ -38,6 +38,9 @@ bool MovesToward(eng::Vec2 from, eng::Vec2 to, eng::Vec2 velocity) {
 void FollowToMouse::Start() {
   modeScript = world().FindFirst<Mode>(true);
   eng::PointerRouter::Install(world()).Add(this, this, eng::PointerPriority::kDragHand);
+  releaseSub_ = world().bus().Subscribe<ReleaseBody>([this](const ReleaseBody& e) {
+    if (e.body && _rig.get() == e.body) EndDrag();
+  });
 }
 
 // The stroke's end goes unheard while another tool is chosen; the joint

@@ -73,6 +73,7 @@ class FollowToMouse : public eng::Behaviour, public eng::IPointerHandler {
   // A press waiting for this frame's Update, where picking has always run.
   bool pressPending_ = false;
   bool pressByTouch_ = false;
+  eng::Subscription releaseSub_;
   void Search(eng::Vec2 point, bool again);
   void StartJoint(eng::Rigidbody2D* body, eng::Collider2D* collider, eng::Vec2 point);
   void DestroyJoint();

@@ -22,9 +22,11 @@ namespace game {
 class CreateSound;
 class FollowToMouse;
 
-class SharpObject : public eng::Behaviour, public ISavedState {
+class SharpObject : public eng::Behaviour, public ISavedState, public ILaunchAim {
   RB_COMPONENT(SharpObject, eng::Behaviour)
  public:
+  // Tip first along the pull, as a Sword.
+  float LaunchAngleOffset() const override { return 0; }
   static constexpr float kImpaleSpeed = 4.5f;   // a blade must be faster than this to stick
   static constexpr float kTearOutSpeed = 5.5f;  // a dragged blade faster than this comes out
   static constexpr float kImpaleDamage = 10;
@@ -68,9 +70,12 @@ class SharpObject : public eng::Behaviour, public ISavedState {
   std::vector<eng::Ref<eng::Collider2D>> ignored_;
 };
 
-class Sword : public eng::Behaviour {
+class Sword : public eng::Behaviour, public ILaunchAim {
   RB_COMPONENT(Sword, eng::Behaviour)
  public:
+  // A catapult points the blade along the pull, tip first: our blades are
+  // drawn with the tip along their local x axis.
+  float LaunchAngleOffset() const override { return 0; }
   static constexpr float kCutSpeed = 5;
   static constexpr float kCutSpin = 100;  // counter-clockwise, degrees per second
   float damage = 100;

@@ -215,10 +215,11 @@ class Blast : public Explosives {
     human = Standing("Human", -1.2f);
     tnt = Spawn("TNT", {0, 0.4f});
     tough = Spawn("Crate", {1.3f, 0.5f});
-    tough->AddComponent<HP>()->hp = 1000;
+    // Crates break under a blast: these two are made tough enough to stay.
+    Tough(tough);
     spared = Spawn("Crate", {0, 2.0f});
     spared->tag = "NoTntDamage";
-    spared->AddComponent<HP>()->hp = 1000;
+    Tough(spared);
     world.Step(10);
     ASSERT_NE(tnt, nullptr);
     fuse = tnt->GetComponent<TNT>();
@@ -227,6 +228,10 @@ class Blast : public Explosives {
       ++blasts;
       blastTime = world.time.time;
     });
+  }
+  static void Tough(eng::Object* o) {
+    HP* h = o->GetComponent<HP>();
+    (h ? h : o->AddComponent<HP>())->hp = 1000;
   }
   eng::Object* human = nullptr;
   eng::Object* tnt = nullptr;
