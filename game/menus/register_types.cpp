@@ -20,7 +20,8 @@ void RegisterTypes() {
   game::ui::RegisterTypes();
   eng::RegisterTypes<game::BaseScreen, game::TabsPanel, game::SwipeMenu, game::ShopPanel, game::HideUI,
                      game::OpenLifeTab, game::UiMenuRouter, game::ShopElement, game::ShopScreen,
-                     game::CharactersBuyApplier, game::TicketsView, game::TicketsBuyApplier>();
+                     game::CharactersBuyApplier, game::TicketsView, game::TicketsBuyApplier,
+                     game::LocalizedText>();
 }
 
 }  // namespace game::menus

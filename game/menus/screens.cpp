@@ -24,6 +24,7 @@ RB_TYPE(ShopPanel)
 RB_TYPE(HideUI)
 RB_TYPE(OpenLifeTab)
 RB_TYPE(UiMenuRouter)
+RB_TYPE(LocalizedText)
 
 // --- BaseScreen ------------------------------------------------------------------
 
