@@ -14,6 +14,7 @@
 #include "game/services/register_types.hpp"
 #include "game/ui/register_types.hpp"
 #include "game/weapons/register_types.hpp"
+#include "game/heroes/register_types.hpp"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void RegisterTypes() {
   war::RegisterTypes();
   gadgets::RegisterTypes();
   levels::RegisterTypes();
+  heroes::RegisterTypes();
 }
 
 }  // namespace game

@@ -327,3 +327,83 @@ zombie = {
 with open(f"{OUT}/Zombie.json", "w") as f:
   json.dump(zombie, f, indent=2)
   f.write("\n")
+
+# --- The level packs' characters -------------------------------------------
+# In a level a character's health is one bar (Healthbar): the limbs pass
+# every hit on to it and never fall off, so a hero or zombie dies whole.
+LEVEL_LIMB_HP = 100000
+LEVEL_IMPACT = 1000
+
+def sturdy(objects):
+  out = json.loads(json.dumps(objects))
+  for o in out:
+    for c in o.get("components", []):
+      if c["type"] == "HP":
+        c["hp"] = LEVEL_LIMB_HP
+        c["minMagnitude"] = LEVEL_IMPACT  # bumps and steps never hurt: weapons and punches do
+        c.pop("diedEvent", None)
+  return out
+
+def solid_limbs(root):
+  """Bullets meet the limbs themselves: the root's one box (which the sandbox's
+  zombie stands on, its limbs only triggers) would turn them away unhurt."""
+  root["components"] = [c for c in root["components"] if c["type"] != "BoxCollider2D"]
+  for o in root["children"]:
+    for c in o.get("components", []):
+      if c["type"] in ("BoxCollider2D", "CircleCollider2D"):
+        c["isTrigger"] = False
+
+def write(name, root):
+  with open(f"{OUT}/{name}.json", "w") as f:
+    json.dump(root, f, indent=2)
+    f.write("\n")
+
+# The Raverazudo hero: a person steered by its level's VidiControl.
+vidi = json.load(open(f"{OUT}/Human.json"))
+vidi["name"] = "LevelVidi"
+vidi["tag"] = "Player"
+vidi["components"] = [c for c in vidi["components"] if c["type"] not in ("ItemName",)] + [
+  {"type": "Healthbar", "maxHealth": 100, "HP": 100}]
+vidi["children"] = sturdy(vidi["children"])
+# Arms held out forward, the gun level: the controller turns them to face.
+for o in vidi["children"]:
+  if o["name"] in ("UpperArmFront", "UpperArmBack", "LowerArmFront", "LowerArmBack"):
+    for c in o["components"]:
+      if c["type"] == "Balance":
+        c["restingAngle"] = 90
+        c["setRestingAngleOnStart"] = False
+write("LevelVidi", vidi)
+
+# The chasing zombie: walks at its hero, its front arm a body of its own so it can punch.
+chaser = json.loads(json.dumps(zombie))
+chaser["name"] = "LevelZombie"
+chaser["components"] = [c for c in chaser["components"]
+                        if c["type"] not in ("PlayerMovement", "PlayerBehaviourController", "ItemName", "bloodEffectsManager")]
+chaser["components"][0] = dict(chaser["components"][0], drag=2)
+chaser["components"] += [
+  {"type": "Healthbar", "maxHealth": 100, "HP": 100},
+  {"type": "Zombie"},
+  {"type": "EnemyControl", "rb": ".", "groundPositions": "Feet", "characterController": ".", "healthbar": ".",
+   "frontHand": "UpperArmFront", "circleOffset": [0.45, 0.3], "detectionRadius": 0.15, "moveSpeed": 6,
+   "maxDistance": 2.0, "punchDamage": 12, "bloodEffect": "BloodSpray", "stopOfNear": True,
+   "groundLayer": ["Default", "Obstacle", "Block", "BlockParent"]},
+]
+chaser["children"] = sturdy(chaser["children"])
+for o in chaser["children"]:
+  if o["name"] == "UpperArmFront":
+    o["components"].insert(0, {"type": "Rigidbody2D", "bodyType": "Kinematic"})
+# Its one box only holds it up: bullets fly over it into the limbs' triggers.
+for c in chaser["components"]:
+  if c["type"] == "BoxCollider2D":
+    c.update(size=[0.5, 0.5], offset=[0, 0.25])
+write("LevelZombie", chaser)
+
+# The shooter levels' zombie: it stands, and dies at one ricochet.
+target = json.loads(json.dumps(zombie))
+target["name"] = "TargetZombie"
+target["components"] = [c for c in target["components"]
+                        if c["type"] not in ("PlayerMovement", "PlayerBehaviourController", "ItemName", "bloodEffectsManager")] + [
+  {"type": "Zombie"}]
+target["children"] = sturdy(target["children"])
+solid_limbs(target)
+write("TargetZombie", target)

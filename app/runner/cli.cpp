@@ -43,7 +43,13 @@ Options:
                         the button to press); signal "name" (a named game
                         action: "advert_finish" plays the advert on screen to
                         its end and closes it, "advert_skip" closes it now);
-                        clock "advance" (seconds the wall clock moves).
+                        clock "advance" (seconds the wall clock moves);
+                        press, release and hold (with "duration") work the
+                        element at "path" as a finger would; stick holds the
+                        on-screen stick at "path" at "value": [x, y];
+                        pad_connect, pad_disconnect, pad_down, pad_up (with
+                        "pad_button": "South", "Start"...) and pad_stick
+                        ("value") drive gamepad "pad" (default 0).
   --record FILE         Desktop: record the session from launch into FILE (an
                         input script; F9 or the pause menu records from the
                         middle of a session into the data folder's recordings/).

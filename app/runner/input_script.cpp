@@ -30,8 +30,24 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::TouchBegin, "touch_begin"},   {ScriptEventType::TouchMove, "touch_move"},
     {ScriptEventType::TouchEnd, "touch_end"},       {ScriptEventType::Click, "click"},
     {ScriptEventType::Signal, "signal"},           {ScriptEventType::Resize, "resize"},
+    {ScriptEventType::Press, "press"},             {ScriptEventType::Release, "release"},
+    {ScriptEventType::Hold, "hold"},               {ScriptEventType::Stick, "stick"},
+    {ScriptEventType::PadConnect, "pad_connect"},  {ScriptEventType::PadDisconnect, "pad_disconnect"},
+    {ScriptEventType::PadDown, "pad_down"},        {ScriptEventType::PadUp, "pad_up"},
+    {ScriptEventType::PadStick, "pad_stick"},
     {ScriptEventType::Clock, "clock"},
 };
+
+bool NeedsPath(ScriptEventType t) {
+  switch (t) {
+    case ScriptEventType::Click:
+    case ScriptEventType::Press:
+    case ScriptEventType::Release:
+    case ScriptEventType::Hold:
+    case ScriptEventType::Stick: return true;
+    default: return false;
+  }
+}
 
 bool NeedsPoint(ScriptEventType t) {
   switch (t) {
@@ -253,7 +269,8 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
     for (const auto& item : e.items()) {
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
       static const char* known[] = {"t",      "frame", "type", "screen", "world", "key",     "delta",
-                                    "finger", "button", "path", "name",   "size",  "canceled", "advance"};
+                                    "finger", "button", "path", "name",   "size",  "canceled",
+                                    "duration", "value", "pad", "pad_button", "advance"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -314,11 +331,33 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
       if (!e.contains("delta")) return bad("delta", "missing");
       if (!ReadVec2(e["delta"], ev.delta)) return bad("delta", "expected [dx, dy]");
     }
-    if (ev.type == ScriptEventType::Click) {
+    if (NeedsPath(ev.type)) {
       if (!e.contains("path")) return bad("path", "missing");
       if (!e["path"].is_string() || e["path"].get<std::string>().empty())
         return bad("path", "expected the scene path of an object, such as \"Canvas/Button\"");
       ev.path = e["path"].get<std::string>();
+    }
+    if (ev.type == ScriptEventType::Hold) {
+      if (!e.contains("duration") || !e["duration"].is_number() || !std::isfinite(e["duration"].get<double>()) ||
+          e["duration"].get<double>() < 0 || e["duration"].get<double>() > 1e6)
+        return bad("duration", "expected the seconds to hold it, 0 or more");
+      ev.duration = e["duration"].get<double>();
+    }
+    if (ev.type == ScriptEventType::Stick || ev.type == ScriptEventType::PadStick) {
+      if (!e.contains("value")) return bad("value", "missing");
+      if (!ReadVec2(e["value"], ev.value) || std::fabs(ev.value.x) > 1 || std::fabs(ev.value.y) > 1)
+        return bad("value", "expected [x, y], each from -1 to 1");
+    }
+    if (e.contains("pad")) {
+      if (!e["pad"].is_number_integer() || e["pad"].get<long long>() < 0 || e["pad"].get<long long>() > 1000000)
+        return bad("pad", "expected a whole number from 0 to 1000000");
+      ev.pad = e["pad"].get<int>();
+    }
+    if (ev.type == ScriptEventType::PadDown || ev.type == ScriptEventType::PadUp) {
+      if (!e.contains("pad_button") || !e["pad_button"].is_string()) return bad("pad_button", "expected a name such as \"South\" or \"Start\"");
+      auto b = GamepadButtonFromName(e["pad_button"].get<std::string>());
+      if (!b) return bad("pad_button", "unknown button \"" + e["pad_button"].get<std::string>() + "\"");
+      ev.padButton = static_cast<int>(*b);
     }
     if (ev.type == ScriptEventType::Signal) {
       if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
@@ -384,6 +423,16 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
 ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {
   const double step = 0.02;
   for (auto& e : script_.events) dueTime_.push_back(e.frame ? *e.frame * step : *e.t);
+  // A hold is a press now and a release of the same element later.
+  for (size_t i = 0, n = script_.events.size(); i < n; ++i)
+    if (script_.events[i].type == ScriptEventType::Hold) {
+      ScriptEvent release = script_.events[i];
+      release.type = ScriptEventType::Release;
+      release.frame.reset();
+      release.t = dueTime_[i] + release.duration;
+      script_.events.push_back(release);
+      dueTime_.push_back(*release.t);
+    }
   order_.resize(script_.events.size());
   std::iota(order_.begin(), order_.end(), 0);
   std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return dueTime_[a] < dueTime_[b]; });
@@ -425,6 +474,15 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
         world.screen.width = e.width;
         world.screen.height = e.height;
         break;
+      case ScriptEventType::Press:
+      case ScriptEventType::Hold: HoldElementAt(world, e.path, true); break;
+      case ScriptEventType::Release: HoldElementAt(world, e.path, false); break;
+      case ScriptEventType::Stick: SetStickAt(world, e.path, e.value); break;
+      case ScriptEventType::PadConnect: in.GamepadConnected(e.pad); break;
+      case ScriptEventType::PadDisconnect: in.GamepadDisconnected(e.pad); break;
+      case ScriptEventType::PadDown: in.GamepadButtonDown(e.pad, static_cast<GamepadButton>(e.padButton)); break;
+      case ScriptEventType::PadUp: in.GamepadButtonUp(e.pad, static_cast<GamepadButton>(e.padButton)); break;
+      case ScriptEventType::PadStick: in.GamepadStick(e.pad, e.value); break;
     }
   }
 }

@@ -8,11 +8,21 @@
 //    {"frame": 50, "type": "wheel", "delta": [0, -1]},
 //    {"frame": 60, "type": "touch_begin", "finger": 0, "screen": [100, 100]},
 //    {"frame": 70, "type": "click", "path": "Canvas/Button"},
-//    {"t": 4.0, "type": "signal", "name": "advert_skip"}]   // see eng::ServiceSignals
+//    {"t": 4.0, "type": "signal", "name": "advert_skip"},   // see eng::ServiceSignals
+//    {"t": 5.0, "type": "press", "path": "Canvas/Fire"},    // held from here...
+//    {"t": 6.0, "type": "release", "path": "Canvas/Fire"},  // ...to here
+//    {"t": 7.0, "type": "hold", "path": "Canvas/Fire", "duration": 0.5},
+//    {"t": 8.0, "type": "stick", "path": "Canvas/Stick", "value": [1, 0]},  // "release" lets go
+//    {"t": 9.0, "type": "pad_stick", "pad": 0, "value": [-1, 0]},
+//    {"t": 9.5, "type": "pad_down", "pad": 0, "pad_button": "South"}]  // and "pad_up"
 //
 // "t" is simulated seconds since the run began, "frame" a frame index from 0;
 // an event is due at the first frame whose start time is at or past its "t".
 // "world" points go through the main camera at the frame they are fed.
+// press, release and hold act on the interface element at "path" the way a
+// finger of its own would (a held button raises its onDown, then onUp);
+// stick holds an on-screen stick at a value. pad_connect / pad_disconnect
+// plug a game controller in and out ("pad" is its id, 0 when left out).
 // {"frame": 90, "type": "resize", "size": [1024, 768]} gives the screen a new
 // size, and touch_end takes "canceled": true for a touch the system took away.
 //
@@ -44,7 +54,8 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize, Clock
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize,
+  Press, Release, Hold, Stick, PadConnect, PadDisconnect, PadDown, PadUp, PadStick, Clock
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -62,6 +73,10 @@ struct ScriptEvent {
   std::string name;  // signal name
   bool canceled = false;  // touch_end
   int width = 0, height = 0;  // resize
+  double duration = 0;        // hold
+  Vec2 value;                 // stick, pad_stick
+  int pad = 0;                // pad_*
+  int padButton = 0;          // pad_down, pad_up: a GamepadButton
   double advance = 0;         // clock: seconds the wall clock moves (negative: back)
 };
 
@@ -124,5 +139,10 @@ void UnregisterClickHandler(int id);
 bool DispatchClick(World& world, const std::string& path);
 // Presses the Button on `o`; false when it has none (ui_click.cpp).
 bool PressButtonAt(Object& o);
+// Holds (down) or lets go of the element at `path` as a finger would; a
+// stick there is let go by a release. False when nothing there takes it (logged).
+bool HoldElementAt(World& world, const std::string& path, bool down);
+// Holds the on-screen stick at `path` at a value; false when there is none (logged).
+bool SetStickAt(World& world, const std::string& path, Vec2 value);
 
 }  // namespace eng

@@ -37,6 +37,11 @@ Json EventJson(int frame, const InputSystem::Raw& r) {
     case K::Wheel: e["type"] = "wheel"; break;
     case K::KeyDown: e["type"] = "key_down"; break;
     case K::KeyUp: e["type"] = "key_up"; break;
+    case K::PadConnect: e["type"] = "pad_connect"; break;
+    case K::PadDisconnect: e["type"] = "pad_disconnect"; break;
+    case K::PadButtonDown: e["type"] = "pad_down"; break;
+    case K::PadButtonUp: e["type"] = "pad_up"; break;
+    case K::PadStick: e["type"] = "pad_stick"; break;
   }
   switch (r.kind) {
     case K::PointerDown:
@@ -55,6 +60,17 @@ Json EventJson(int frame, const InputSystem::Raw& r) {
     case K::Wheel: e["delta"] = Point(r.pos); break;
     case K::KeyDown:
     case K::KeyUp: e["key"] = KeyCodeName(static_cast<KeyCode>(r.code)); break;
+    case K::PadConnect:
+    case K::PadDisconnect: e["pad"] = r.pad; break;
+    case K::PadButtonDown:
+    case K::PadButtonUp:
+      e["pad"] = r.pad;
+      e["pad_button"] = GamepadButtonName(static_cast<GamepadButton>(r.code));
+      break;
+    case K::PadStick:
+      e["pad"] = r.pad;
+      e["value"] = Point(r.pos);
+      break;
   }
   return e;
 }

@@ -96,6 +96,38 @@ inline float DeltaAngle(float current, float target) {
   if (d > 180.0f) d -= 360.0f;
   return d;
 }
+// From a toward b by t (clamped to [0, 1]) the shortest way round, in
+// degrees: from 350 to 10 goes up through 0, never back down through 180.
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+// Moves `current` toward `target` like a critically damped spring that
+// takes about `smoothTime` seconds to arrive, never overshooting;
+// `velocity` is the caller's state between calls. Never faster than
+// `maxSpeed` (units per second); dt <= 0 leaves everything as it is.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
+                        float maxSpeed = 1e30f) {
+  if (dt <= 0) return current;
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float maxChange = maxSpeed * smoothTime;
+  float change = Clamp(current - target, -maxChange, maxChange);
+  float goal = current - change;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float out = goal + (change + temp) * decay;
+  // Arrived from either side: stop at the target instead of passing it.
+  if ((target - current > 0) == (out > target)) {
+    out = target;
+    velocity = 0;
+  }
+  return out;
+}
+// The same for angles in degrees, the shortest way round.
+inline float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt,
+                             float maxSpeed = 1e30f) {
+  return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, dt, maxSpeed);
+}
 inline bool IsFinite(float v) { return std::isfinite(v); }
 }  // namespace mathf
 

@@ -1,6 +1,8 @@
 #include "engine/input/input.hpp"
 
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <cctype>
 #include <string>
 
@@ -113,6 +115,23 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+constexpr const char* kPadButtonNames[] = {"South", "East", "West", "North", "Back", "Start",
+                                           "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+static_assert(std::size(kPadButtonNames) == static_cast<size_t>(GamepadButton::Count));
+bool ValidPadButton(GamepadButton b) { return b >= GamepadButton::South && b < GamepadButton::Count; }
+}  // namespace
+
+const char* GamepadButtonName(GamepadButton b) {
+  return ValidPadButton(b) ? kPadButtonNames[static_cast<size_t>(b)] : "None";
+}
+
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+    if (EqualsNoCase(kPadButtonNames[i], name)) return static_cast<GamepadButton>(i);
+  return std::nullopt;
+}
+
 InputSystem& InputSystem::Install(World& world) {
   if (auto* s = Of(world)) return *s;
   return *world.EmplaceSystem<InputSystem>();
@@ -134,6 +153,53 @@ void InputSystem::KeyUp(KeyCode k) {
   if (ValidKey(k)) Push({Kind::KeyUp, static_cast<int>(k), {}});
 }
 
+void InputSystem::GamepadConnected(int pad) { Push({Kind::PadConnect, 0, {}, false, pad}); }
+void InputSystem::GamepadDisconnected(int pad) { Push({Kind::PadDisconnect, 0, {}, false, pad}); }
+void InputSystem::GamepadButtonDown(int pad, GamepadButton b) {
+  if (ValidPadButton(b)) Push({Kind::PadButtonDown, static_cast<int>(b), {}, false, pad});
+}
+void InputSystem::GamepadButtonUp(int pad, GamepadButton b) {
+  if (ValidPadButton(b)) Push({Kind::PadButtonUp, static_cast<int>(b), {}, false, pad});
+}
+void InputSystem::GamepadStick(int pad, Vec2 v) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+  Push({Kind::PadStick, 0, {mathf::Clamp(v.x, -1.0f, 1.0f), mathf::Clamp(v.y, -1.0f, 1.0f)}, false, pad});
+}
+
+InputSystem::PadState* InputSystem::Pad(int id) {
+  for (auto& p : pads_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+bool InputSystem::GetGamepadButton(GamepadButton b) const {
+  if (!ValidPadButton(b)) return false;
+  for (auto& p : pads_)
+    if (p.held[static_cast<int>(b)]) return true;
+  return false;
+}
+bool InputSystem::GetGamepadButtonDown(GamepadButton b) const {
+  if (!ValidPadButton(b)) return false;
+  for (auto& p : pads_)
+    if (p.down[static_cast<int>(b)]) return true;
+  return false;
+}
+bool InputSystem::GetGamepadButtonUp(GamepadButton b) const {
+  if (!ValidPadButton(b)) return false;
+  for (auto& p : pads_)
+    if (p.up[static_cast<int>(b)]) return true;
+  for (auto& p : gonePads_)
+    if (p.up[static_cast<int>(b)]) return true;
+  return false;
+}
+Vec2 InputSystem::gamepadStick() const {
+  Vec2 best;
+  for (auto& p : pads_)
+    if (p.stick.SqrLength() > best.SqrLength()) best = p.stick;
+  auto dead = [](float v) { return std::fabs(v) < kStickDeadZone ? 0.0f : v; };
+  return {dead(best.x), dead(best.y)};
+}
+
 void InputSystem::ReleaseAll() {
   for (int b = 0; b < kMouseButtons; ++b)
     if (button_[b]) PointerUp(mouse_, b);
@@ -141,6 +207,11 @@ void InputSystem::ReleaseAll() {
     if (key_[k]) KeyUp(static_cast<KeyCode>(k));
   for (auto& t : touchState_)
     if (!t.ended) TouchEnd(t.fingerId, t.position, true);
+  for (auto& p : pads_) {
+    for (int b = 0; b < kPadButtons; ++b)
+      if (p.held[b]) GamepadButtonUp(p.id, static_cast<GamepadButton>(b));
+    if (p.stick.SqrLength() > 0) GamepadStick(p.id, {});
+  }
 }
 
 void InputSystem::Reset() {
@@ -154,6 +225,9 @@ void InputSystem::Reset() {
   mouse_ = {};
   scroll_ = {};
   primaryTouchHeld_ = false;
+  primaryFinger_ = -1;
+  pads_.clear();
+  gonePads_.clear();
   axisH_ = axisV_ = 0;
 }
 
@@ -215,6 +289,35 @@ bool InputSystem::Apply(const Raw& r) {
           t.canceled = r.canceled;
         }
       return true;
+    case Kind::PadConnect:
+      if (!Pad(r.pad)) pads_.push_back(PadState{r.pad});
+      return true;
+    case Kind::PadDisconnect:
+      for (size_t i = 0; i < pads_.size(); ++i)
+        if (pads_[i].id == r.pad) {
+          // Its held buttons still go up this frame, so nothing stays pressed.
+          PadState gone = pads_[i];
+          for (int b = 0; b < kPadButtons; ++b) gone.up[b] = gone.held[b] || gone.up[b];
+          gonePads_.push_back(gone);
+          pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      return true;
+    case Kind::PadButtonDown:
+    case Kind::PadButtonUp: {
+      if (!Pad(r.pad)) pads_.push_back(PadState{r.pad});  // events can beat the connect notice
+      PadState& p = *Pad(r.pad);
+      bool down = r.kind == Kind::PadButtonDown;
+      if (p.down[r.code] || p.up[r.code]) return false;
+      if (p.held[r.code] == down) return true;
+      p.held[r.code] = down;
+      (down ? p.down : p.up)[r.code] = true;
+      return true;
+    }
+    case Kind::PadStick:
+      if (!Pad(r.pad)) pads_.push_back(PadState{r.pad});
+      Pad(r.pad)->stick = r.pos;
+      return true;
   }
   return true;
 }
@@ -237,6 +340,9 @@ float Ease(float current, float target, float dt) {
 }  // namespace
 
 float InputSystem::GetAxisRaw(std::string_view name) const {
+  Vec2 stick = gamepadStick();
+  if (name == "Horizontal" && stick.x != 0) return stick.x;
+  if (name == "Vertical" && stick.y != 0) return stick.y;
   if (name == "Horizontal") return RawAxis(key_, KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
   if (name == "Vertical") return RawAxis(key_, KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
   if (name == "Mouse ScrollWheel") return scroll_.y;
@@ -244,6 +350,9 @@ float InputSystem::GetAxisRaw(std::string_view name) const {
 }
 
 float InputSystem::GetAxis(std::string_view name) const {
+  Vec2 stick = gamepadStick();
+  if (name == "Horizontal" && stick.x != 0) return stick.x;
+  if (name == "Vertical" && stick.y != 0) return stick.y;
   if (name == "Horizontal") return axisH_;
   if (name == "Vertical") return axisV_;
   return GetAxisRaw(name);
@@ -255,6 +364,9 @@ void InputSystem::BeginFrame(World& world) {
   std::fill(keyDown_.begin(), keyDown_.end(), false);
   std::fill(keyUp_.begin(), keyUp_.end(), false);
   scroll_ = {};
+  gonePads_.clear();
+  for (auto& p : pads_)
+    for (int b = 0; b < kPadButtons; ++b) p.down[b] = p.up[b] = false;
   std::erase_if(touchState_, [](const TouchState& t) { return t.ended; });
   for (auto& t : touchState_) {
     t.previous = t.position;
@@ -280,28 +392,39 @@ void InputSystem::BeginFrame(World& world) {
   }
   SimulatedMouse();
   float dt = world.time.unscaledDeltaTime;
-  axisH_ = Ease(axisH_, GetAxisRaw("Horizontal"), dt);
-  axisV_ = Ease(axisV_, GetAxisRaw("Vertical"), dt);
+  axisH_ = Ease(axisH_, RawAxis(key_, KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow), dt);
+  axisV_ = Ease(axisV_, RawAxis(key_, KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow), dt);
 }
 
-// The first touch plays mouse button 0 so that pointer code needs no touch path.
+// A touch plays mouse button 0 so that pointer code needs no touch path: the
+// finger that lands while no other one plays it, until it lifts.
 void InputSystem::SimulatedMouse() {
+  if (!primaryTouchHeld_) primaryFinger_ = -1;  // kept through the frame its finger lifts
   if (!simulateMouseWithTouches) return;
-  if (touches_.empty()) {
-    if (primaryTouchHeld_) {
-      primaryTouchHeld_ = false;
-      if (button_[0]) {
-        button_[0] = false;
-        buttonUp_[0] = true;
-      }
+  const Touch* primary = nullptr;
+  for (auto& t : touches_)
+    if (t.fingerId == primaryFinger_) primary = &t;
+  if (!primary && primaryTouchHeld_) {
+    // The finger vanished without an end (a reset of the touch list).
+    primaryTouchHeld_ = false;
+    primaryFinger_ = -1;
+    if (button_[0]) {
+      button_[0] = false;
+      buttonUp_[0] = true;
     }
-    return;
   }
-  const Touch& first = touches_.front();
-  mouse_ = first.position;
-  bool ending = first.phase == TouchPhase::Ended || first.phase == TouchPhase::Canceled;
-  if (!primaryTouchHeld_ && !ending && !button_[0]) {
+  if (!primary && !button_[0])
+    for (auto& t : touches_)
+      if (t.phase == TouchPhase::Began) {
+        primary = &t;
+        break;
+      }
+  if (!primary) return;
+  mouse_ = primary->position;
+  bool ending = primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled;
+  if (!primaryTouchHeld_ && !ending) {
     primaryTouchHeld_ = true;
+    primaryFinger_ = primary->fingerId;
     button_[0] = true;
     buttonDown_[0] = true;
   } else if (primaryTouchHeld_ && ending) {
@@ -357,6 +480,10 @@ bool anyKey() { auto* s = Sys(); return s && s->anyKey(); }
 bool anyKeyDown() { auto* s = Sys(); return s && s->anyKeyDown(); }
 float GetAxis(std::string_view name) { auto* s = Sys(); return s ? s->GetAxis(name) : 0.0f; }
 float GetAxisRaw(std::string_view name) { auto* s = Sys(); return s ? s->GetAxisRaw(name) : 0.0f; }
+bool GetGamepadButton(GamepadButton b) { auto* s = Sys(); return s && s->GetGamepadButton(b); }
+bool GetGamepadButtonDown(GamepadButton b) { auto* s = Sys(); return s && s->GetGamepadButtonDown(b); }
+bool GetGamepadButtonUp(GamepadButton b) { auto* s = Sys(); return s && s->GetGamepadButtonUp(b); }
+Vec2 gamepadStick() { auto* s = Sys(); return s ? s->gamepadStick() : Vec2{}; }
 bool touchSupported() {
   World* w = World::CurrentOrNull();
   return w && w->isMobilePlatform;

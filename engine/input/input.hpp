@@ -46,6 +46,14 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// A game controller's buttons, named by place rather than by label, so the
+// south face button is "fire" on every make of pad.
+enum class GamepadButton : int {
+  South, East, West, North, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count
+};
+const char* GamepadButtonName(GamepadButton b);  // "South", "Start", ...
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);  // case-insensitive
+
 struct Touch {
   int fingerId = 0;
   Vec2 position;       // screen pixels, origin bottom-left
@@ -77,6 +85,14 @@ class InputSystem : public System {
   void Wheel(Vec2 delta);
   void KeyDown(KeyCode key);
   void KeyUp(KeyCode key);
+  // Game controllers, any number at once, each by the backend's id. A pad
+  // that goes away releases its buttons and centres its stick.
+  void GamepadConnected(int pad);
+  void GamepadDisconnected(int pad);
+  void GamepadButtonDown(int pad, GamepadButton b);
+  void GamepadButtonUp(int pad, GamepadButton b);
+  // The left stick, each axis in [-1, 1], y up.
+  void GamepadStick(int pad, Vec2 value);
   // Releases everything (focus loss): held keys and buttons go up next frame.
   void ReleaseAll();
   // Forgets all state and queued events at once (tests, scene resets).
@@ -86,12 +102,16 @@ class InputSystem : public System {
 
   // Every raw event as it is fed, before it is queued: a session recorder
   // keeps them so a replay can feed the very same ones.
-  enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, Wheel, KeyDown, KeyUp };
+  enum class Kind {
+    PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd, Wheel, KeyDown, KeyUp,
+    PadConnect, PadDisconnect, PadButtonDown, PadButtonUp, PadStick
+  };
   struct Raw {
     Kind kind;
-    int code = 0;  // button, finger or key
-    Vec2 pos;      // screen point, or the wheel's delta
+    int code = 0;  // button, finger, key or gamepad button
+    Vec2 pos;      // screen point, the wheel's delta or a stick's value
     bool canceled = false;
+    int pad = 0;   // which game controller
   };
   std::function<void(const Raw&)> onFeed;
 
@@ -109,10 +129,27 @@ class InputSystem : public System {
   bool GetKeyUp(KeyCode k) const;
   bool anyKey() const;
   bool anyKeyDown() const;
+  // The finger that drives mouse button 0 (also in the frame it lifts), or
+  // -1. Only a finger that lands while no other one drives it takes the
+  // part, so a second finger already holding a button never turns into a
+  // fresh mouse press.
+  int primaryTouchId() const { return primaryFinger_; }
+
+  // Game controllers: every connected pad counts (buttons of any pad, the
+  // left stick furthest from centre); with none connected nothing is pressed.
+  int gamepadCount() const { return static_cast<int>(pads_.size()); }
+  bool GetGamepadButton(GamepadButton b) const;
+  bool GetGamepadButtonDown(GamepadButton b) const;
+  bool GetGamepadButtonUp(GamepadButton b) const;
+  // Inside the dead zone the stick reads 0 on that axis.
+  Vec2 gamepadStick() const;
+  static constexpr float kStickDeadZone = 0.2f;
+
   // Keyboard axes: "Horizontal" (A/D, Left/Right arrows) and "Vertical"
   // (S/W, Down/Up arrows) in [-1, 1]; "Mouse ScrollWheel" is the wheel's y.
   // GetAxis eases toward the keys at 3 units per second (and snaps to 0 when
-  // the direction flips); GetAxisRaw is -1, 0 or 1. Unknown names give 0.
+  // the direction flips); GetAxisRaw is -1, 0 or 1. A gamepad's left stick
+  // outside its dead zone takes over both, as it is. Unknown names give 0.
   float GetAxis(std::string_view name) const;
   float GetAxisRaw(std::string_view name) const;
 
@@ -142,7 +179,18 @@ class InputSystem : public System {
   Vec2 mouse_;
   Vec2 scroll_;
   std::vector<Touch> touches_;
-  bool primaryTouchHeld_ = false;  // button 0 is being driven by the first touch
+  bool primaryTouchHeld_ = false;  // button 0 is being driven by a touch
+  int primaryFinger_ = -1;
+  static constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
+  struct PadState {
+    int id = 0;
+    bool held[kPadButtons] = {};
+    bool down[kPadButtons] = {}, up[kPadButtons] = {};
+    Vec2 stick;
+  };
+  PadState* Pad(int id);
+  std::vector<PadState> pads_;
+  std::vector<PadState> gonePads_;  // unplugged this frame: their releases still count
   float axisH_ = 0, axisV_ = 0;    // eased keyboard axes
 };
 
@@ -163,6 +211,10 @@ bool anyKey();
 bool anyKeyDown();
 float GetAxis(std::string_view name);
 float GetAxisRaw(std::string_view name);
+bool GetGamepadButton(GamepadButton b);
+bool GetGamepadButtonDown(GamepadButton b);
+bool GetGamepadButtonUp(GamepadButton b);
+Vec2 gamepadStick();
 bool touchSupported();  // true on mobile platforms (World::isMobilePlatform)
 }  // namespace Input
 

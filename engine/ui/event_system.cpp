@@ -1,11 +1,13 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace eng {
 
@@ -180,6 +182,7 @@ void EventSystem::ClearPress() {
 
 void EventSystem::OnDisable() {
   CancelPress();
+  CancelFingers();
   UpdateHover(nullptr);
   hasLast_ = false;
 }
@@ -305,6 +308,150 @@ void EventSystem::Process() {
 
   if (pointer_.scrollDelta.SqrLength() > 0 && hit)
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer_); });
+
+  ProcessFingers(*in);
+  ProcessGamepad(*in);
+}
+
+Selectable* EventSystem::focused() const {
+  Selectable* s = focus_.get();
+  return s && !s->IsDestroyed() && s->IsInteractable() ? s : nullptr;
+}
+
+void EventSystem::SetFocus(Selectable* s) { focus_ = s; }
+
+void EventSystem::ProcessGamepad(InputSystem& in) {
+  if (in.GetMouseButtonDown(0) || in.GetGamepadButtonDown(GamepadButton::East)) focus_ = nullptr;
+  if (in.gamepadCount() == 0) {
+    focus_ = nullptr;
+    lastFlick_ = {};
+    return;
+  }
+  Vec2 dir;
+  if (in.GetGamepadButtonDown(GamepadButton::DPadUp)) dir = {0, 1};
+  if (in.GetGamepadButtonDown(GamepadButton::DPadDown)) dir = {0, -1};
+  if (in.GetGamepadButtonDown(GamepadButton::DPadLeft)) dir = {-1, 0};
+  if (in.GetGamepadButtonDown(GamepadButton::DPadRight)) dir = {1, 0};
+  // A flick is the stick leaving the centre, once per flick. The stick only
+  // moves focus once something has it, so in a level it steers the hero.
+  Vec2 stick = in.gamepadStick();
+  Vec2 flick = std::fabs(stick.x) > 0.6f ? Vec2{stick.x > 0 ? 1.0f : -1.0f, 0}
+               : std::fabs(stick.y) > 0.6f ? Vec2{0, stick.y > 0 ? 1.0f : -1.0f} : Vec2{};
+  if (focused() && flick.SqrLength() > 0 && !(flick == lastFlick_)) dir = flick;
+  lastFlick_ = flick;
+  if (dir.SqrLength() > 0) {
+    Selectable* from = focused();
+    auto centre = [](Selectable* s) {
+      Rect r = RectTransform::Of(s->gameObject()) ? RectTransform::Of(s->gameObject())->screenRect() : Rect{};
+      return Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    };
+    Selectable* best = nullptr;
+    float bestScore = 1e30f;
+    for (auto* s : world().FindEnabled<Selectable>()) {
+      if (s == from || !s->IsInteractable() || !RectTransform::Of(s->gameObject())) continue;
+      Vec2 c = centre(s);
+      float score;
+      if (from) {
+        Vec2 d = c - centre(from);
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 0) continue;
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        score = along + 2 * across;
+      } else {
+        score = c.x - c.y;  // top-left first
+      }
+      if (score < bestScore) bestScore = score, best = s;
+    }
+    if (best) focus_ = best;
+  }
+  if (Selectable* f = focused(); f && in.GetGamepadButtonDown(GamepadButton::South))
+    if (auto* b = dynamic_cast<Button*>(f)) b->Press();
+}
+
+void EventSystem::EndFinger(PointerEventData& f, bool canceled, Object* under) {
+  Object* press = f.pointerPress;
+  if (press) ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(f); });
+  if (!canceled && press && f.eligibleForClick && press == ExecuteEvents::GetEventHandler<IPointerClickHandler>(under))
+    ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(f); });
+  if (f.dragging && f.pointerDrag)
+    ExecuteEvents::Execute<IEndDragHandler>(f.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(f); });
+}
+
+void EventSystem::CancelFingers() {
+  auto fingers = std::move(fingers_);
+  fingers_.clear();
+  for (auto& f : fingers) EndFinger(f, true, nullptr);
+}
+
+void EventSystem::ProcessFingers(InputSystem& in) {
+  int primary = in.primaryTouchId();
+  // Fingers the input system no longer knows were taken away.
+  for (size_t i = 0; i < fingers_.size();) {
+    bool known = false;
+    for (auto& t : in.touches()) known = known || t.fingerId == fingers_[i].pointerId;
+    if (known && fingers_[i].pointerId != primary) {
+      ++i;
+      continue;
+    }
+    PointerEventData f = std::move(fingers_[i]);
+    fingers_.erase(fingers_.begin() + static_cast<std::ptrdiff_t>(i));
+    EndFinger(f, true, nullptr);
+  }
+  for (const Touch& t : in.touches()) {
+    if (t.fingerId == primary) continue;
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const PointerEventData& f) { return f.pointerId == t.fingerId; });
+    bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (it == fingers_.end()) {
+      if (t.phase != TouchPhase::Began) continue;  // landed on nothing, or before this system ran
+      PointerEventData f(this);
+      f.pointerId = t.fingerId;
+      f.position = f.pressPosition = t.position;
+      f.eligibleForClick = true;
+      std::vector<RaycastResult> hits;
+      RaycastAll(f, hits);
+      if (hits.empty()) continue;  // only the primary pointer reaches the background
+      Object* hit = hits.front().gameObject;
+      f.pointerCurrentRaycast = f.pointerPressRaycast = hits.front();
+      f.rawPointerPress = hit;
+      Object* pressed =
+          ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(f); });
+      f.pointerPress = pressed ? pressed : ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+      f.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+      if (f.pointerDrag)
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            f.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(f); });
+      fingers_.push_back(std::move(f));
+      continue;
+    }
+    PointerEventData& f = *it;
+    f.delta = t.position - f.position;
+    f.position = t.position;
+    if (f.IsPointerMoving() && f.pointerDrag) {
+      float th = static_cast<float>(pixelDragThreshold);
+      if (!f.dragging && (!f.useDragThreshold || (f.position - f.pressPosition).SqrLength() >= th * th)) {
+        ExecuteEvents::Execute<IBeginDragHandler>(f.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(f); });
+        f.dragging = true;
+        if (f.pointerPress && f.pointerPress.get() != f.pointerDrag.get()) {
+          ExecuteEvents::Execute<IPointerUpHandler>(f.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(f); });
+          f.pointerPress = nullptr;
+          f.eligibleForClick = false;
+        }
+      }
+      if (f.dragging) ExecuteEvents::Execute<IDragHandler>(f.pointerDrag, [&](IDragHandler& h) { h.OnDrag(f); });
+    }
+    if (ending) {
+      Object* under = nullptr;
+      if (t.phase == TouchPhase::Ended) {
+        std::vector<RaycastResult> hits;
+        RaycastAll(f, hits);
+        under = hits.empty() ? nullptr : hits.front().gameObject;
+      }
+      PointerEventData done = std::move(f);
+      fingers_.erase(it);
+      EndFinger(done, t.phase == TouchPhase::Canceled, under);
+    }
+  }
 }
 
 RB_TYPE(GraphicRaycaster)

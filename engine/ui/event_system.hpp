@@ -7,6 +7,11 @@
 // convention has it: on the hit object, else the nearest ancestor that has
 // one; every enabled handler of the same kind on that object receives it.
 //
+// Every other finger on a touch screen presses, drags and releases the
+// element under it on its own (a stick held by one thumb while the other
+// taps fire): the same handler events with the finger's own event data
+// (`pointerId` = the finger), no hover and no background handlers.
+//
 // Background: when a press hits no interface element, its events go to the
 // background handlers instead: behaviours registered with
 // AddBackgroundHandler, plus every handler on the EventSystem's own object
@@ -28,6 +33,8 @@ namespace eng {
 
 class EventSystem;
 class GraphicRaycaster;
+class InputSystem;
+class Selectable;
 class Graphic;
 
 struct RaycastResult {
@@ -158,6 +165,13 @@ class EventSystem : public Behaviour {
   void AddBackgroundHandler(Behaviour* b);
   void RemoveBackgroundHandler(Behaviour* b);
 
+  // Gamepad focus for menus: the d-pad (or a flick of the left stick) moves
+  // it to the nearest interactable button on screen in that direction (the
+  // first press picks the top-left one), the south button clicks it, the
+  // east button or a touch drops it. No element has focus until then.
+  Selectable* focused() const;
+  void SetFocus(Selectable* s);
+
   // The primary pointer's state (valid while a press lasts; position always).
   const PointerEventData& pointer() const { return pointer_; }
   // Reads input and sends this frame's events (what Update does).
@@ -173,6 +187,14 @@ class EventSystem : public Behaviour {
   // Forgets the press, drag and click of the pointer once it is released or cancelled.
   void ClearPress();
   void UpdateHover(Object* hit);
+  // The fingers besides the one driving the primary pointer.
+  void ProcessFingers(InputSystem& in);
+  void EndFinger(PointerEventData& f, bool canceled, Object* under);
+  void CancelFingers();
+  void ProcessGamepad(InputSystem& in);
+  Ref<Selectable> focus_;
+  Vec2 lastFlick_;
+  std::vector<PointerEventData> fingers_;
   PointerEventData pointer_;
   bool held_ = false;
   bool overUi_ = false;

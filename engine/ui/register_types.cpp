@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/stick.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace eng::ui {
@@ -41,7 +42,8 @@ void RegisterTypes() {
       eng::RectTransform,
       eng::Canvas,
       eng::CanvasScaler,
-      eng::CanvasGroup>();
+      eng::CanvasGroup,
+      eng::Joystick>();
 }
 
 }  // namespace eng::ui

@@ -4,4 +4,5 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/stick.hpp"
 #include "engine/ui/widgets.hpp"

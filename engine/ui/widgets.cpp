@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input.hpp"
+
 namespace eng {
 
 const std::vector<std::pair<const char*, Transition>>& EnumNames<Transition>::Table() {
@@ -59,10 +61,15 @@ bool Selectable::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::GroupsAllowInteraction(gameObject());
 }
 
+bool Selectable::focused() const {
+  EventSystem* es = EventSystem::current();
+  return es && es->focused() == this;
+}
+
 SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pressed_ && hovered_) return SelectionState::Pressed;
-  if (hovered_) return SelectionState::Highlighted;
+  if (hovered_ || focused()) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 
@@ -110,7 +117,57 @@ void Selectable::LateUpdate() {
 
 void Button::Describe(TypeInfo& t) {
   t.field("onClick", &Button::onClick);
+  t.field("onDown", &Button::onDown);
+  t.field("onUp", &Button::onUp);
+  t.field("gamepadButton", &Button::gamepadButton);
   t.method("Press", &Button::Press);
+  t.method("Hold", &Button::Hold);
+  t.method("Release", &Button::Release);
+}
+
+void Button::Hold() {
+  if (held_ || !IsInteractable()) return;
+  held_ = true;
+  onDown.Invoke();
+}
+
+void Button::Release() {
+  if (!held_) return;
+  held_ = false;
+  onUp.Invoke();
+}
+
+void Button::OnPointerDown(PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  Hold();
+}
+
+void Button::OnPointerUp(PointerEventData& e) {
+  Selectable::OnPointerUp(e);
+  Release();
+}
+
+void Button::Update() {
+  if (gamepadButton.empty()) return;
+  auto b = GamepadButtonFromName(gamepadButton);
+  if (!b) return;
+  if (Input::GetGamepadButtonDown(*b) && !padHeld_) {
+    // With focus on an element the south button clicks that one (the event system does it).
+    if (EventSystem* es = EventSystem::current(); es && es->focused()) return;
+    padHeld_ = true;
+    Hold();
+  } else if (padHeld_ && !Input::GetGamepadButton(*b)) {
+    padHeld_ = false;
+    Release();
+    Press();
+  }
+}
+
+// A button hidden while held (the hero died with fire down) lets go.
+void Button::OnDisable() {
+  Selectable::OnDisable();
+  padHeld_ = false;
+  Release();
 }
 
 void Button::Press() {

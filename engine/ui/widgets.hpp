@@ -43,6 +43,8 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
   bool IsInteractable() const;
   void SetInteractable(bool on) { interactable = on; }
   SelectionState currentSelectionState() const;
+  // The gamepad's focus is on it (shown as highlighted).
+  bool focused() const;
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
@@ -66,11 +68,33 @@ class Button : public Selectable, public IPointerClickHandler {
   RB_COMPONENT(Button, Selectable)
  public:
   VoidEvent onClick;
+  // The press and the release of the finger or mouse on the button, for
+  // buttons that act while held (fire). A press cancelled by a drag still
+  // raises onUp, so a held action always ends.
+  VoidEvent onDown;
+  VoidEvent onUp;
+  // A gamepad button that works this button ("South", "Start"...; empty for
+  // none): held while the pad's button is held, clicked when it lets go.
+  // It stands aside while the menus' focus is on another element.
+  std::string gamepadButton;
 
   static void Describe(TypeInfo& t);
   // Raises onClick when interactable (bindable as "Press").
   void Press();
+  // Raise onDown / onUp as a pointer would (bindable as "Hold" / "Release").
+  // A release without a hold does nothing.
+  void Hold();
+  void Release();
+  bool held() const { return held_; }
   void OnPointerClick(PointerEventData& e) override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  bool held_ = false;
+  bool padHeld_ = false;
 };
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };

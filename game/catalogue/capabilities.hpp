@@ -214,6 +214,36 @@ struct ISavedState {
   virtual void LoadState(const eng::Json& state, const RefReader& find) = 0;
 };
 
+class EnemyControl;
+
+// The hero of a chase level (`VidiControl` and the other packs' heroes): the
+// chasing enemies find it by its kind, push toward its main body and report
+// their deaths to it; it keeps the list of the level's enemies.
+struct IChaseHero {
+  virtual ~IChaseHero() = default;
+  // 0 the Raverazudo hero, 1 the Vuzididuz hero, 2 the witch (an enemy's `level`).
+  virtual int HeroKind() const = 0;
+  virtual eng::Rigidbody2D* HeroBody() const = 0;
+  virtual int EnemyCount() const = 0;
+  virtual bool HasEnemy(const EnemyControl* enemy) const = 0;
+  virtual void EnemyDied(EnemyControl* enemy) = 0;
+  // A zombie's punch landed on the hero.
+  virtual void TakeHit(float damage) = 0;
+};
+
+// The shooter levels' count of zombies (`TvManController`): bullets and
+// blasts report each zombie they kill, once (they mark its `zombieKill`).
+struct IZombieTally {
+  virtual ~IZombieTally() = default;
+  virtual void ZombieKill() = 0;
+};
+
+// A boss that a ricocheting bullet hits by entering its trigger (`HackerBossControl`).
+struct IBulletTarget {
+  virtual ~IBulletTarget() = default;
+  virtual void MoveToRandomSpawnPoint() = 0;
+};
+
 // The slingshot of a level of the slingshot pack, as its level settings
 // (AngryBirdsLevel) see it: how many characters it may fling, then start.
 struct ILevelSlingshot {

@@ -16,6 +16,11 @@
 #include "game/characters/player_movement.hpp"
 #include "game/characters/pusher_from_blocks.hpp"
 #include "game/characters/put_entity_in_hands.hpp"
+#include "game/characters/zombie.hpp"
+
+namespace game {
+RB_TYPE(Zombie)
+}  // namespace game
 
 namespace game::characters {
 
@@ -28,6 +33,7 @@ void RegisterTypes() {
   game::effects::RegisterTypes();
   eng::RegisterTypes<
       game::ChangeCenterOfMass,
+      game::Zombie,
       game::PlayerMovement,
       game::PlayerBehaviourController,
       game::CharacterController,

@@ -1,5 +1,6 @@
 #include "game/items/explosives.hpp"
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/characters/damage.hpp"
+#include "game/characters/zombie.hpp"
 
 namespace game {
 
@@ -116,6 +118,11 @@ eng::Routine TNTBoom::Blast() {
     eng::Object& o = c->gameObject();
     auto* h = o.GetComponent<HP>();
     if (!h || o.GetComponentInParent<IBlastProof>()) continue;
+    if (eng::Object* parent = o.parentObject())
+      if (auto* z = parent->GetComponent<Zombie>(); z && !z->zombieKill) {
+        CountZombieKill(*z);
+        if (world().FirstEnabled<IZombieTally>()) world().Destroy(parent);
+      }
     if (o.tag == kNoDamageTag) continue;
     h->Damage(damage);  // flat, once per collider in the circle
   }

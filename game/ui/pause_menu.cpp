@@ -94,7 +94,7 @@ void PauseMenu::Awake() {
 }
 
 void PauseMenu::Update() {
-  if (eng::Input::GetKeyDown(eng::KeyCode::Escape)) {
+  if (eng::Input::GetKeyDown(eng::KeyCode::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Start)) {
     if (savesMenu_ && savesMenu_->activeSelf()) CloseSaves();
     else if (settingsMenu_ && settingsMenu_->activeSelf()) CloseSettings();
     else if (opened()) Close();

@@ -1,5 +1,6 @@
 #include "game/weapons/guns.hpp"
 
+
 #include <cmath>
 #include <type_traits>
 
@@ -14,6 +15,7 @@
 #include "game/characters/character_controller.hpp"
 #include "game/characters/damage.hpp"
 #include "game/characters/player_behaviour_controller.hpp"
+#include "game/characters/zombie.hpp"
 #include "game/effects/sound.hpp"
 #include "game/items/explosives.hpp"
 
@@ -157,6 +159,15 @@ void BulletRicochet::Describe(eng::TypeInfo& t) {
 
 void BulletRicochet::Awake() { rb = GetComponent<eng::Rigidbody2D>(); }
 
+void BulletRicochet::OnTriggerEnter2D(eng::Collider2D* other) {
+  if (takeTrigger || !other) return;
+  eng::Object* parent = other->gameObject().parentObject();
+  auto* boss = parent ? parent->GetComponent<IBulletTarget>() : nullptr;
+  if (!boss) return;
+  takeTrigger = true;  // one hit per bullet
+  boss->MoveToRandomSpawnPoint();
+}
+
 void BulletRicochet::Start() {
   if (lifetime > 0) StartCoroutine(Expire());
 }
@@ -191,6 +202,16 @@ void BulletRicochet::OnCollisionEnter2D(const eng::Collision2D& c) {
       door->ToggleDoor();
       return;
     }
+    // A zombie hit by a ricochet dies on the spot; the bullet flies on. The
+    // limb that was hit names the zombie (its body may be the zombie's root).
+    eng::Object* limb = c.collider ? &c.collider->gameObject() : other;
+    if (eng::Object* parent = limb->parentObject())
+      if (auto* z = parent->GetComponent<Zombie>()) {
+        world().Destroy(parent);
+        if (CountZombieKill(*z) && createSound) createSound->Create();
+        if (rb) rb->SetVelocity(lastVelocity);  // through, not off: the zombie is gone
+        return;
+      }
   }
   collisionEvents.Invoke();
   if (!rb) return;

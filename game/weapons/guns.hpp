@@ -115,6 +115,8 @@ class BulletRicochet : public eng::Behaviour {
   void Start() override;
   void FixedUpdate() override;
   void OnCollisionEnter2D(const eng::Collision2D& c) override;
+  // A boss's trigger takes one hit from each bullet.
+  void OnTriggerEnter2D(eng::Collider2D* other) override;
 
   // The velocity after a bounce off a surface of normal `n`, arriving along `last`.
   static eng::Vec2 Reflect(eng::Vec2 last, eng::Vec2 n, float speed);

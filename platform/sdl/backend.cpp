@@ -30,6 +30,7 @@
 #include "engine/services/prefs.hpp"
 #include "engine/services/recording.hpp"
 #include "engine/services/user_data.hpp"
+#include "platform/sdl/gamepad.hpp"
 #include "platform/sdl/painter.hpp"
 #include "platform/sdl/window_size.hpp"
 
@@ -358,6 +359,9 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     return 2;
   }
   Log::Info("scene \"" + options.scene + "\" loaded");
+  // A pad plugged in later arrives as an added event; one that fails to start costs only the pad.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdl::OpenGamepads(input);
+  else Log::Warning(std::string("gamepads unavailable: ") + SDL_GetError());
   SoundDevice sound;
   sound.Open(eng::AudioSystem::Ensure(world).mixer());
 
@@ -581,7 +585,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
             pointerEdge = e.type != SDL_FINGERMOTION;
             break;
           }
-          default: break;
+          default: sdl::FeedGamepadEvent(e, in); break;
         }
       }
       if (!running) return false;
@@ -726,6 +730,7 @@ int RunDesktop(eng::World& world, const platform::LaunchOptions& options) {
     WindowMemory::Save(w, h);
   }
   physicsClock.Remove(world);
+  sdl::CloseGamepads();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   TTF_Quit();

@@ -7,6 +7,7 @@
 #include "app/runner/input_script.hpp"
 #include "engine/services/service_options.hpp"
 
+#include "engine/ui/stick.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace eng {
@@ -40,6 +41,11 @@ TEST(InputScriptParse, ErrorsNameIndexAndField) {
       {R"([{"t": 0, "type": "wheel", "delta": [0, 1], "speed": 3}])", "event 0: \"speed\": unknown field"},
       {R"([{"t": 0, "type": "signal"}])", "event 0: \"name\": expected the name of a game action"},
       {R"([{"t": 0,)", "malformed JSON"},
+      {R"([{"t": 0, "type": "hold", "path": "Canvas/Fire"}])", "event 0: \"duration\":"},
+      {R"([{"t": 0, "type": "press"}])", "event 0: \"path\": missing"},
+      {R"([{"t": 0, "type": "stick", "path": "Canvas/Stick", "value": [2, 0]}])", "event 0: \"value\": expected [x, y], each from -1 to 1"},
+      {R"([{"t": 0, "type": "pad_down", "pad_button": "Turbo"}])", "event 0: \"pad_button\": unknown button"},
+      {R"([{"t": 0, "type": "pad_stick", "pad": -2, "value": [0, 0]}])", "event 0: \"pad\":"},
   };
   for (auto& r : rows) {
     InputScript s;
@@ -144,6 +150,40 @@ TEST(InputScriptPlay, ClickPressesTheInterfaceButton) {
   o->SetActive(false);
   EXPECT_TRUE(DispatchClick(w, "Canvas/Button"));  // taken, but an inactive button does nothing
   EXPECT_EQ(clicks, 1);
+}
+
+// A level script holds fire for a while, steers with the stick and with a
+// gamepad, the way fingers and pads would.
+TEST(InputScriptPlay, HoldsButtonsSticksAndPads) {
+  World w;
+  InputSystem::Install(w);
+  Object* canvas = w.CreateObject("Canvas");
+  auto* fire = w.CreateObject("Fire", &canvas->transform())->AddComponent<Button>();
+  auto* stick = w.CreateObject("Stick", &canvas->transform())->AddComponent<Joystick>();
+  std::vector<std::string> log;
+  fire->onDown.AddListener([&] { log.push_back("down"); });
+  fire->onUp.AddListener([&] { log.push_back("up"); });
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(InputScript::ParseText(R"([
+    {"frame": 1, "type": "hold", "path": "Canvas/Fire", "duration": 0.1},
+    {"frame": 2, "type": "stick", "path": "Canvas/Stick", "value": [-0.5, 0]},
+    {"frame": 8, "type": "release", "path": "Canvas/Stick"},
+    {"frame": 9, "type": "pad_stick", "pad": 2, "value": [0.8, 0]},
+    {"frame": 9, "type": "pad_down", "pad": 2, "pad_button": "South"}])", s, error)) << error;
+  ScriptPlayer player(s);
+  std::vector<float> h;
+  for (int f = 0; f < 11; ++f) {
+    player.Feed(w, f, f * 0.02);
+    w.Step();
+    h.push_back(stick->Horizontal());
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+  EXPECT_FLOAT_EQ(h[2], -0.5f);
+  EXPECT_FLOAT_EQ(h[8], 0);
+  EXPECT_FLOAT_EQ(h[9], 0.8f);
+  EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+  EXPECT_TRUE(player.Finished());
 }
 
 }  // namespace

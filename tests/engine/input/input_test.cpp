@@ -158,5 +158,56 @@ TEST_F(InputTest, KeyboardAxesEaseAndSnapOnReversal) {
   EXPECT_EQ(Input::GetAxis("NoSuchAxis"), 0);
 }
 
+// A second finger already down never becomes the mouse when the first lifts:
+// it would press its button a second time.
+TEST_F(InputTest, OnlyAFingerThatLandsFreeDrivesTheMouse) {
+  in.TouchBegin(1, {10, 10});
+  Frame();
+  EXPECT_EQ(in.primaryTouchId(), 1);
+  in.TouchBegin(2, {50, 50});
+  Frame();
+  in.TouchEnd(1, {10, 10});
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(in.primaryTouchId(), 1);  // still named in the frame it lifts
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(in.primaryTouchId(), -1);
+  in.TouchBegin(3, {90, 90});
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(in.primaryTouchId(), 3);
+  EXPECT_EQ(Input::mousePosition(), Vec3(90, 90, 0));
+}
+
+TEST_F(InputTest, GamepadButtonsStickAndUnplugging) {
+  in.GamepadConnected(7);
+  in.GamepadStick(7, {0.1f, 0.9f});  // x inside the dead zone
+  in.GamepadButtonDown(7, GamepadButton::South);
+  Frame();
+  EXPECT_EQ(in.gamepadCount(), 1);
+  EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+  EXPECT_EQ(Input::gamepadStick(), Vec2(0, 0.9f));
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 0.9f, 1e-6f);
+  in.GamepadStick(7, {-0.5f, 0});
+  Frame();
+  EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+  EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South));
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), -0.5f, 1e-6f);
+  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), -0.5f, 1e-6f);
+  // Pulled out mid-press: the button goes up and the stick centres.
+  in.GamepadDisconnected(7);
+  Frame();
+  EXPECT_EQ(in.gamepadCount(), 0);
+  EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
+  EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::South));
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  Frame();
+  EXPECT_FALSE(Input::GetGamepadButtonUp(GamepadButton::South));
+  EXPECT_EQ(GamepadButtonFromName("start"), GamepadButton::Start);
+  EXPECT_EQ(GamepadButtonFromName("Trigger"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace eng
