@@ -15,6 +15,7 @@
 #include "game/ui/register_types.hpp"
 #include "game/weapons/register_types.hpp"
 #include "game/heroes/register_types.hpp"
+#include "game/packs/register_types.hpp"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void RegisterTypes() {
   gadgets::RegisterTypes();
   levels::RegisterTypes();
   heroes::RegisterTypes();
+  packs::RegisterTypes();
 }
 
 }  // namespace game
