@@ -66,6 +66,7 @@ TEST_P(PackScripts, TheWinScriptWinsAndTheLoseScriptLoses) {
   ASSERT_TRUE(flow);
   EXPECT_TRUE(flow->won()) << scene << " was not won" << Story();
   EXPECT_EQ(counter, r.level);
+  if (std::string(r.card) == "Vuzididuz") EXPECT_GT(manager()->score, 0) << "the points are stored on a win";
   if (flow->completeLevelButton) {
     ASSERT_TRUE(flow->completeLevelButton->activeSelf());
     flow->NextLevelButtonClick();
@@ -74,6 +75,13 @@ TEST_P(PackScripts, TheWinScriptWinsAndTheLoseScriptLoses) {
   EXPECT_TRUE(WaitForScene(next)) << "after " << scene << " came " << world.sceneName();
 }
 
+INSTANTIATE_TEST_SUITE_P(Vuzididuz, PackScripts,
+                         ::testing::Values(PackRun{"Vuzididuz", "Cameramen_Level_", 1, 5},
+                                           PackRun{"Vuzididuz", "Cameramen_Level_", 2, 5},
+                                           PackRun{"Vuzididuz", "Cameramen_Level_", 3, 5},
+                                           PackRun{"Vuzididuz", "Cameramen_Level_", 4, 5},
+                                           PackRun{"Vuzididuz", "Cameramen_Level_", 5, 5}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 INSTANTIATE_TEST_SUITE_P(Volcano, PackScripts, ::testing::Values(PackRun{"Zorodir Evev", "VolcanoVidi_Level_", 1, 1}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
