@@ -20,7 +20,8 @@ void RegisterTypes() {
       game::LavaController,
       game::HeightDisplay,
       game::VuzididuzControl,
-      game::WitchController>();
+      game::WitchController,
+      game::BlastProof>();
 }
 
 }  // namespace game::packs

@@ -216,6 +216,9 @@ void WitchController::WitchDestroy() {
   if (rb) eng::Destroy(&rb->gameObject());
 }
 
+void BlastProof::Describe(eng::TypeInfo&) {}
+
 RB_TYPE(WitchController)
+RB_TYPE(BlastProof)
 
 }  // namespace game

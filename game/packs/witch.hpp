@@ -24,7 +24,8 @@ class EnemyControl;
 class Healthbar;
 class IgnoreCollision;
 
-class WitchController : public LevelController, public IChaseHero, public IBroomRider {
+// A blast spares what stands under the controller.
+class WitchController : public LevelController, public IChaseHero, public IBroomRider, public IBlastProof {
   RB_COMPONENT(WitchController, LevelController)
  public:
   WitchController() { pack = "Halloween"; }
@@ -86,6 +87,13 @@ class WitchController : public LevelController, public IChaseHero, public IBroom
   eng::Routine CoolDown();
   eng::Routine HideTutorialLater();
   eng::Ref<IgnoreCollision> ignore_;
+};
+
+// The witch and her rider carry this: the TNT she drops spares them.
+class BlastProof : public eng::Behaviour, public IBlastProof {
+  RB_COMPONENT(BlastProof, eng::Behaviour)
+ public:
+  static void Describe(eng::TypeInfo& t);
 };
 
 }  // namespace game

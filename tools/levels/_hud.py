@@ -4,12 +4,12 @@ def ui_rect(anchor, pos, size):
   return {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": [0.5, 0.5],
           "anchoredPosition": pos, "sizeDelta": size}
 
-def stick():
-  """The on-screen stick at the bottom left (Canvas/Stick)."""
+def stick(path="Canvas/Stick"):
+  """The on-screen stick at the bottom left, at `path` in the scene."""
   return {"name": "Stick", "layer": "UI", "components": [
     ui_rect([0, 0], [150, 150], [220, 220]),
     {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.35]},
-    {"type": "Joystick", "handle": "Canvas/Stick/Knob", "deadZone": 0.1}],
+    {"type": "Joystick", "handle": path + "/Knob", "deadZone": 0.1}],
    "children": [{"name": "Knob", "layer": "UI", "components": [
      ui_rect([0.5, 0.5], [0, 0], [90, 90]),
      {"type": "Image", "sprite": "knob", "color": [1, 1, 1, 0.85], "raycastTarget": False}]}]}

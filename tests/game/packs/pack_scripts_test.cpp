@@ -82,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Vuzididuz, PackScripts,
                                            PackRun{"Vuzididuz", "Cameramen_Level_", 4, 5},
                                            PackRun{"Vuzididuz", "Cameramen_Level_", 5, 5}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Halloween, PackScripts,
+                         ::testing::Values(PackRun{"Halloween", "Halloween_Level_", 1, 5},
+                                           PackRun{"Halloween", "Halloween_Level_", 2, 5},
+                                           PackRun{"Halloween", "Halloween_Level_", 3, 5},
+                                           PackRun{"Halloween", "Halloween_Level_", 4, 5},
+                                           PackRun{"Halloween", "Halloween_Level_", 5, 5}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 INSTANTIATE_TEST_SUITE_P(Volcano, PackScripts, ::testing::Values(PackRun{"Zorodir Evev", "VolcanoVidi_Level_", 1, 1}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
