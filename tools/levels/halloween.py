@@ -29,7 +29,7 @@ def witch(at):
       {"type": "BlastProof"}],
      "children": [
        {"name": "Picture", "scale": [1.4, 1.4], "components": [
-         {"type": "SpriteRenderer", "sprite": "witch", "sortingOrder": 4}]},
+         {"type": "SpriteRenderer", "sprite": "witch", "sortingOrder": 12}]},
        {"name": "TntPoint", "position": [0.9, 0]},
        {"name": "DamagePoint", "position": [0, 0]},
        {"name": "Trail", "position": [0, -1], "components": [

@@ -99,7 +99,9 @@ def level(n, sky, xs, health, hero_health, cost, tip, props=(), punch=12, size=6
     "controller": controller(cost),
     "components": start_level(),
     "objects": hero([-2, 0]) + [{"name": "ViewFit", "components": [
-      {"type": "LevelViewFit", "target": "Main Camera", "halfWidth": 9}]}],
+      {"type": "LevelViewFit", "target": "Main Camera", "halfWidth": 9}]},
+      # Points earned fly in as stars from the hero.
+      {"name": "Rewards", "components": [{"type": "GiveStar", "starPrefab": "FloatingStar"}]}],
     "ui": {"title": ["Vuzididuz %d" % n, "Вузидидуз %d" % n], "tip": tip, "objects": controls()},
   }
 
