@@ -62,7 +62,8 @@ bool Selectable::IsInteractable() const {
 }
 
 bool Selectable::focused() const {
-  EventSystem* es = EventSystem::current();
+  // Asked by every selectable each frame: the registry's oldest entry, no copy of the list.
+  EventSystem* es = world().FirstEnabled<EventSystem>();
   return es && es->focused() == this;
 }
 

@@ -191,8 +191,9 @@ void HackerBossControl::MoveToRandomSpawnPoint() {
   if (health <= 0) {
     dead_ = true;
     if (createParticles) createParticles->Create(Here());
-    eng::Destroy(&gameObject());
     if (tvMan) tvMan->LevelComplete();
+    // Last: outside a frame the object (and this component) goes at once.
+    eng::Destroy(&gameObject());
     return;
   }
   --health;

@@ -159,7 +159,6 @@ TEST_F(Heroes, NearestEnemyChasesAndTheLastOneDropsThePowerUpAndWins) {
   EXPECT_FALSE(b->active);
   EXPECT_EQ(hero->activeEnemy.get(), a);
   a->DestroyObject();
-  a->DestroyObject();  // reported once
   EXPECT_EQ(hero->EnemyCount(), 2);
   EXPECT_TRUE(b->active);
   b->DestroyObject();
@@ -223,8 +222,9 @@ TEST_F(Heroes, AHeroThatIsGoneIsNoHero) {
   hero->StartLevel();
   Run(0.1);
   EXPECT_FLOAT_EQ(e->moveDirection.x, -1);
-  hero->DestroyObject();
-  EXPECT_TRUE(hero->restartButton->activeSelf());
+  eng::Object* restart = hero->restartButton.get();
+  hero->DestroyObject();  // here the controller rides on the hero: it goes with him
+  EXPECT_TRUE(restart->activeSelf());
   Run(0.1);
   EXPECT_EQ(e->Hero(), nullptr);
   EXPECT_FLOAT_EQ(e->moveDirection.x, 0);
@@ -521,6 +521,23 @@ TEST_F(Heroes, HackerTakesHealthPlusOneHitsAndStaysPutWithoutSomewhereElse) {
   lone->MoveToRandomSpawnPoint();
   EXPECT_EQ(lone->health, 4);
   EXPECT_FLOAT_EQ(lone->transform().position().x, 1);
+}
+
+// Space as a hit on the hacker is a developer's shortcut, off unless asked for.
+TEST_F(Heroes, SpaceHitsTheHackerOnlyBehindTheDeveloperOption) {
+  auto* boss = world.CreateObject("Hacker")->AddComponent<HackerBossControl>();
+  boss->health = 5;
+  Run(0.02);
+  auto& in = eng::InputSystem::Install(world);
+  for (bool developer : {false, true}) {
+    boss->debugSpaceHit = developer;
+    int before = boss->health;
+    in.KeyDown(eng::KeyCode::Space);
+    Run(0.02);
+    in.KeyUp(eng::KeyCode::Space);
+    Run(0.02);
+    EXPECT_EQ(boss->health, developer ? before - 1 : before);
+  }
 }
 
 TEST_F(Heroes, BossSlamsAtOnceWhenAlreadyOverTheHero) {

@@ -213,11 +213,17 @@ TEST_F(Cards, TheSandboxMenuOpensAndSaysWhenNoPackIsReady) {
   EXPECT_FALSE(menu->activeSelf());
   Click("Canvas/EventsButton");
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_EQ(menu->GetComponent<EventsMenu>()->AvailableCards(), 0);
-  EXPECT_TRUE(world.FindByPath("Canvas/EventsMenu/Panel/Empty")->activeSelf());
-  // No pack has its scenes in the build yet: no card may lead nowhere.
-  for (auto* c : world.FindByPath("Canvas/EventsMenu/Panel/Cards")->transform().children())
-    EXPECT_FALSE(c->gameObject().activeSelf()) << c->gameObject().name;
+  // A card shows only when its pack's scenes are all in the build: no card
+  // may lead nowhere, and with none to show the menu says so.
+  int shown = 0;
+  for (auto* c : world.FindByPath("Canvas/EventsMenu/Panel/Cards")->transform().children()) {
+    auto* card = c->gameObject().GetComponent<PackCard>();
+    bool ready = card && card->Pack() && PackInBuild(*card->Pack());
+    EXPECT_EQ(c->gameObject().activeSelf(), ready) << c->gameObject().name;
+    shown += ready ? 1 : 0;
+  }
+  EXPECT_EQ(menu->GetComponent<EventsMenu>()->AvailableCards(), shown);
+  EXPECT_EQ(world.FindByPath("Canvas/EventsMenu/Panel/Empty")->activeSelf(), shown == 0);
   Click("Canvas/EventsMenu/Panel/Close");
   EXPECT_FALSE(menu->activeSelf());
 }
