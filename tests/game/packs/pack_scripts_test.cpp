@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/runner/input_script.hpp"
+#include "game/items/weapon.hpp"
+#include "game/packs/vuzididuz.hpp"
+#include "game/weapons/guns.hpp"
 #include "tests/game/levels/levels_fixture.hpp"
 
 namespace game::testing {
@@ -73,6 +76,29 @@ TEST_P(PackScripts, TheWinScriptWinsAndTheLoseScriptLoses) {
   }
   std::string next = r.level == r.levels ? "Game" : std::string(r.prefix) + std::to_string(r.level + 1);
   EXPECT_TRUE(WaitForScene(next)) << "after " << scene << " came " << world.sceneName();
+}
+
+// Bought between levels, the next weapon of the list is the one in the hero's
+// hands and the fire button works it; the points and the level are stored.
+TEST_F(PackScripts, ABoughtWeaponIsHeldAndFires) {
+  manager()->SetScore(150);
+  ASSERT_TRUE(world.LoadSceneNow("Cameramen_Level_1"));
+  world.Step(5);
+  auto* hero = world.FindFirst<VuzididuzControl>();
+  ASSERT_TRUE(hero);
+  hero->UpWeaponButtonClick();
+  EXPECT_FLOAT_EQ(manager()->score, 50);
+  EXPECT_EQ(manager()->weaponLevelCameramen, 1);
+  Weapon* held = hero->HeldWeapon();
+  ASSERT_TRUE(held && held->gameObject().activeInHierarchy());
+  EXPECT_FALSE(hero->weapons[0]->activeSelf());
+  size_t before = world.FindAll<Bullet>().size();
+  hero->ButtonDown();
+  world.Step(30);
+  EXPECT_GT(world.FindAll<Bullet>().size(), before) << "the new weapon fires";
+  hero->ButtonUp();
+  EXPECT_LT((held->transform().position().xy() - hero->HandPoint()->position().xy()).Length(), 0.5f);
+  EXPECT_TRUE(eng::Log::Contains("Weapon level 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vuzididuz, PackScripts,
