@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "engine/content/template.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/services/device.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/stick.hpp"
 #include "game/characters/damage.hpp"
+#include "game/characters/player_behaviour_controller.hpp"
 #include "game/construction/block.hpp"
 #include "game/heroes/enemy_control.hpp"
 #include "game/items/explosives.hpp"
@@ -146,6 +148,44 @@ TEST_F(Climb, DyingWithTheLavaAtTheCheckpointLosesTheClimb) {
   }
 }
 
+TEST_F(Climb, TheLavaKeyIsADevelopersAndOffInAShippedLevel) {
+  for (bool debug : {false, true}) {
+    control->debugLavaKey = debug;
+    control->continueProcces = false;
+    auto* input = eng::InputSystem::Of(world);
+    input->KeyDown(eng::KeyCode::E);
+    world.Step();
+    input->KeyUp(eng::KeyCode::E);
+    world.Step();
+    EXPECT_EQ(control->continueProcces, debug) << debug;
+  }
+}
+
+TEST_F(Climb, AJumpNeedsGroundAndWaitsOutItsLock) {
+  auto* body = Body("Vidi", {0, 20});
+  body->gravityScale = 0;
+  control->rb = body;
+  auto* brain = body->gameObject().AddComponent<PlayerBehaviourController>();
+  control->playerBehaviourController = brain;
+  control->jumpForce = 6;
+  auto jumps = [] {
+    int n = 0;
+    for (auto& l : eng::Log::Lines()) n += l.text == "Jump";
+    return n;
+  };
+  brain->ground = false;
+  control->Jump();
+  EXPECT_EQ(jumps(), 0) << "not in the air";
+  brain->ground = true;
+  control->Jump();
+  control->Jump();
+  EXPECT_EQ(jumps(), 1) << "not during the lock";
+  EXPECT_FLOAT_EQ(body->velocity().y, 6);
+  EXPECT_TRUE(control->isJumping);
+  Run(0.32);
+  EXPECT_FALSE(control->isJumping);
+}
+
 // --- Vuzididuz ---------------------------------------------------------------------
 
 class Vuzididuz : public Packs {
@@ -220,6 +260,19 @@ TEST_F(Vuzididuz, AStoredHealthLevelIsAppliedOnce) {
   EXPECT_NEAR(hero->healthbar->maxHealth, 150 * 1.4f, 1e-3f);
   EXPECT_EQ(hero->healthLevelCameramen, 3);
   EXPECT_FLOAT_EQ(hero->score, 42.7f);
+}
+
+TEST_F(Vuzididuz, SpacesFreeHealthIsADevelopersAndOffInAShippedLevel) {
+  VuzididuzControl* hero = Hero();
+  for (bool debug : {false, true}) {
+    hero->debugFreeHealth = debug;
+    auto* input = eng::InputSystem::Of(world);
+    input->KeyDown(eng::KeyCode::Space);
+    world.Step();
+    input->KeyUp(eng::KeyCode::Space);
+    world.Step();
+    EXPECT_EQ(hero->healthLevelCameramen, debug ? 1 : 0) << debug;
+  }
 }
 
 TEST_F(Vuzididuz, DamagePaysATenthFromTenUp) {
