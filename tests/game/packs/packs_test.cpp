@@ -9,6 +9,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/services/device.hpp"
+#include "engine/services/prefs.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/stick.hpp"
 #include "game/characters/damage.hpp"
@@ -374,6 +375,42 @@ TEST_F(Witch, ARiderGoneStopsTheFlightAndLoses) {
   w->joystick->SetValue({1, 0});
   Run(0.5);
   EXPECT_NEAR((w->rb->position() - at).Length(), 0, 1e-4f);
+}
+
+TEST_F(Witch, TurningMirrorsTheWitchAndTheRidersHealthTogether) {
+  WitchController* w = Make(1);
+  w->witch = world.CreateObject("Picture");
+  w->hpCanvas = world.CreateObject("Hp");
+  w->joystick->SetValue({-1, 0});
+  world.Step();
+  world.Step();
+  EXPECT_TRUE(w->flip);
+  EXPECT_FLOAT_EQ(w->witch->transform().localScale().x, -1);
+  EXPECT_FLOAT_EQ(w->hpCanvas->transform().localScale().x, -1);
+  w->joystick->SetValue({1, 0});
+  world.Step();
+  EXPECT_FALSE(w->flip);
+  EXPECT_FLOAT_EQ(w->hpCanvas->transform().localScale().x, 1);
+}
+
+TEST_F(Witch, TheHintGoesASecondAfterTheFirstTouchAndStaysGone) {
+  eng::Object* hint = world.CreateObject("Hint");
+  auto* w = world.CreateObject("Witch")->AddComponent<WitchController>();
+  w->tutorialText = hint;
+  world.Step();
+  EXPECT_TRUE(hint->activeSelf());
+  auto* input = eng::InputSystem::Of(world);
+  input->PointerDown({100, 100});
+  world.Step();
+  input->PointerUp({100, 100});
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(WitchController::kTutorialPref), 1);
+  EXPECT_TRUE(hint->activeSelf());
+  Run(1.1);
+  EXPECT_FALSE(hint->activeSelf());
+  eng::Object* again = world.CreateObject("Hint2");
+  world.CreateObject("Witch2")->AddComponent<WitchController>()->tutorialText = again;
+  world.Step();
+  EXPECT_FALSE(again->activeSelf()) << "a later level starts without it";
 }
 
 TEST_F(Witch, ASecondStartListsNobodyTwice) {
