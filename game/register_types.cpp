@@ -17,6 +17,7 @@
 #include "game/ui/register_types.hpp"
 #include "game/weapons/register_types.hpp"
 #include "game/heroes/register_types.hpp"
+#include "game/packs/register_types.hpp"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void RegisterTypes() {
   machines::RegisterTypes();
   levels::RegisterTypes();
   heroes::RegisterTypes();
+  packs::RegisterTypes();
 }
 
 }  // namespace game

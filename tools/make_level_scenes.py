@@ -20,6 +20,7 @@ How to add a level pack
 2. Each level is a dict; every key is optional:
      "sky": "#8fd3f4"                      camera background
      "camera": {"size": 6, "at": [0, 2]}   orthographic size, position
+               ("components": [...] more components on the camera)
      "ground": {"width": 40, "y": -1, "sprite": "ground"}   (None: no ground)
      "platforms": [{"at": [x, y], "size": [w, h], "sprite": "plank", "rotation": 0}]
      "enemies": [{"template": "Zombie", "at": [x, y], "overrides": {...}}]
@@ -137,7 +138,8 @@ def build_level(pack, number, desc):
   cam = desc.get("camera", {})
   at = cam.get("at", [0, 2])
   objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [at[0], at[1], -10], "components": [
-    {"type": "Camera", "orthographicSize": cam.get("size", 6), "backgroundColor": desc.get("sky", "#8fd3f4")}]})
+    {"type": "Camera", "orthographicSize": cam.get("size", 6), "backgroundColor": desc.get("sky", "#8fd3f4")}]
+    + cam.get("components", [])})
   world = {"name": "World", "children": []}
   ground = desc.get("ground", {})
   if ground is not None:

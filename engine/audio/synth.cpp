@@ -606,6 +606,7 @@ const std::map<std::string, Maker>& Makers() {
       {"lose", [] { return Jingle({392, 370, 349, 262}, 0.18f); }},
       {"unlock", [] { return Jingle({659, 988, 1319}, 0.09f); }},
       {"purchase", [] { return Jingle({784, 988, 1175, 1568}, 0.07f); }},
+      {"hop", [] { return Jingle({330, 494}, 0.05f); }},
       {"music0", [] { return Music(Songs()[0]); }},
       {"music1", [] { return Music(Songs()[1]); }},
       {"music2", [] { return Music(Songs()[2]); }},

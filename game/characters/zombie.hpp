@@ -7,7 +7,7 @@
 
 namespace game {
 
-class Zombie : public eng::Behaviour {
+class Zombie : public eng::Behaviour, public IZombie {
   RB_COMPONENT(Zombie, eng::Behaviour)
  public:
   bool zombieKill = false;  // already counted as killed by a level

@@ -32,7 +32,7 @@ bool OnGround(const eng::Transform* feet, eng::LayerMask ground);
 // so either may go first).
 void FeedHealthbar(eng::Object& character, Healthbar& bar, eng::Behaviour& owner, void (*died)(eng::Behaviour&));
 
-class EnemyControl : public eng::Behaviour {
+class EnemyControl : public eng::Behaviour, public IKnockBackTarget {
   RB_COMPONENT(EnemyControl, eng::Behaviour)
  public:
   eng::LayerMask groundLayer = eng::LayerMask::All();

@@ -2,7 +2,9 @@
 // A headless world with the sandbox loaded and the progression manager
 // alive, fresh preferences and advert facade, stepped 0.02 s at a time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,8 +26,12 @@ namespace game::testing {
 class LevelsWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("ragbox-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Parameterised suites share test names: the suite and the process keep
+    // parallel runs out of each other's folders.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid());
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = std::filesystem::temp_directory_path() / ("ragbox-levels-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     eng::ServiceOptions::Clear();
