@@ -10,6 +10,7 @@
 #include "game/menus/register_types.hpp"
 #include "game/levels/register_types.hpp"
 #include "game/persistence/register_types.hpp"
+#include "game/rewards/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
 #include "game/ui/register_types.hpp"
@@ -32,6 +33,7 @@ void RegisterTypes() {
   war::RegisterTypes();
   menus::RegisterTypes();
   levels::RegisterTypes();
+  rewards::RegisterTypes();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/render/sprite.hpp"
+#include "game/menus/screens.hpp"
 
 namespace eng {
 class Animator;
@@ -182,20 +183,7 @@ class EventsMenu : public eng::Behaviour {
   void Refresh();
 };
 
-// A text label in the interface's language.
-class LocalizedText : public eng::Behaviour {
-  RB_COMPONENT(LocalizedText, eng::Behaviour)
- public:
-  std::string english;
-  std::string russian;
-  static void Describe(eng::TypeInfo& t);
-  void OnEnable() override;
-  void Update() override;
-
- private:
-  bool russianShown_ = false;
-  bool applied_ = false;
-};
+// LocalizedText (a label in the interface's language) comes from the menus module.
 
 // Every level scene of the pack is in the build order.
 bool PackInBuild(const LevelPack& pack);

@@ -8,6 +8,7 @@
 #include "game/levels/event_cards.hpp"
 #include "game/levels/level_checks.hpp"
 #include "game/levels/progression.hpp"
+#include "game/menus/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
@@ -21,9 +22,10 @@ void RegisterTypes() {
   game::sandbox::RegisterTypes();
   game::economy::RegisterTypes();
   game::events::RegisterTypes();
+  game::menus::RegisterTypes();  // LocalizedText
   eng::RegisterTypes<game::EventsManager, game::LevelScene, game::LevelSettings, game::AngryBirdsLevel, game::SceneManger,
                      game::LevelController, game::PackCard, game::EventContentFull, game::EventContent,
-                     game::LimitedEventContent, game::EventsMenu, game::LocalizedText>();
+                     game::LimitedEventContent, game::EventsMenu>();
   static const bool checked = (AddLevelChecks(), true);
   (void)checked;
 }

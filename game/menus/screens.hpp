@@ -154,6 +154,11 @@ class LocalizedText : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  bool russianShown_ = false;
+  bool applied_ = false;
 };
 
 struct ScreenLink {
