@@ -83,6 +83,7 @@ void DailyReward::Describe(eng::TypeInfo& t) {
   t.field("getEvent", &DailyReward::getEvent);
   t.method("Calculate", &DailyReward::Calculate);
   t.method("Get", &DailyReward::Get);
+  t.method("Show", &DailyReward::Show);
   t.method("Close", &DailyReward::Close);
 }
 
@@ -155,9 +156,15 @@ void DailyReward::Get() {
   }
 }
 
+void DailyReward::Show() {
+  if (!gameObject().activeSelf()) gameObject().SetActive(true);
+  else Calculate();
+}
+
 void DailyReward::Close() {
   if (dayCanvas) dayCanvas->SetActive(false);
   if (mainCanvas) mainCanvas->SetActive(true);
+  gameObject().SetActive(false);
 }
 
 }  // namespace game

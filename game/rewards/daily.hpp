@@ -80,7 +80,10 @@ class DailyReward : public eng::Behaviour {
 
   void Calculate();
   void Get();
-  // The screen's close button: back to the menu.
+  // The menu opened: the holder (inactive until then) wakes and calculates;
+  // awake already, it calculates again.
+  void Show();
+  // The screen's close button: back to the menu; the holder sleeps again.
   void Close();
 };
 

@@ -238,6 +238,17 @@ void RouletteScreen::Start() {
   Show(_startButtons.get(), true);
   Show(_completeButtons.get(), false);
   if (_shop) shopSub_ = _shop->onClick.AddListener([this] { OnShopClicked.Invoke(); });
+  // The router that lists this screen among its links answers the shop button.
+  for (auto* router : world().FindAll<UiMenuRouter>(true)) {
+    bool linked = router->_rouletteScreen.get() == this;
+    for (auto& l : router->links) linked = linked || l.screen.get() == this;
+    if (!linked) continue;
+    eng::Ref<UiMenuRouter> ref = router;
+    OnShopClicked.AddListener([ref] {
+      if (ref) ref->OpenShopFromRoulette();
+    });
+    break;
+  }
 }
 
 void RouletteScreen::OnEnable() {

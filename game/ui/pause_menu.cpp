@@ -22,6 +22,7 @@ void PauseMenu::Describe(eng::TypeInfo& t) {
   t.field("canvas", &PauseMenu::canvas);
   t.field("buildHud", &PauseMenu::buildHud);
   t.field("hubScene", &PauseMenu::hubScene);
+  t.field("OnOpened", &PauseMenu::OnOpened);
   t.method("Open", &PauseMenu::Open);
   t.method("Close", &PauseMenu::Close);
   t.method("OpenSettings", &PauseMenu::OpenSettings);
@@ -127,6 +128,7 @@ void PauseMenu::Open() {
   if (settingsMenu_) settingsMenu_->SetActive(false);
   if (savesMenu_) savesMenu_->SetActive(false);
   if (menu_) menu_->SetActive(true);
+  OnOpened.Invoke();
 }
 
 void PauseMenu::Close() {
