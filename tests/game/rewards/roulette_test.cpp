@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "engine/core/bus.hpp"
 #include "engine/core/log.hpp"
+#include "game/catalogue/events.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/rewards/roulette.hpp"
 #include "game/services/ad.hpp"
@@ -118,6 +120,19 @@ TEST_F(Roulette, ATapStopsTheGameAndShowsOnlyTheLockedItemsPictures) {
   EXPECT_FALSE(GameStopped());
   Run(1.1);
   EXPECT_TRUE(enabler->Live());  // back after the wait before repeating
+}
+
+TEST_F(Roulette, APurchaseThatLeavesTooFewLockedItemsHidesTheButtonForGood) {
+  Build(4);
+  Live();
+  world.bus().Publish(ProductPurchased{"tickets_10"});
+  Run(0.1);
+  EXPECT_TRUE(enabler->button->activeSelf());  // still four locked
+  lockers[0]->Unlock();
+  lockers[1]->Unlock();
+  world.bus().Publish(ProductPurchased{"pro_character"});
+  Run(0.1);
+  EXPECT_FALSE(enabler->button->activeSelf());
 }
 
 TEST_F(Roulette, ATapWhenNothingIsLockedAnyMoreLeavesTheRouletteClosed) {
