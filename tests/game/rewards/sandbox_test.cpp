@@ -112,6 +112,29 @@ TEST_F(SandboxRewards, TheToolsLeaveThePreviewAloneAndTheEraserTakesIt) {
   EXPECT_FALSE(spawner->_last);
 }
 
+TEST_F(SandboxRewards, AScriptedSpinPaidWithAnAdvertSettlesOnTheRunner) {
+  eng::AppOptions o;
+  o.headless = true;
+  o.scene = "Game";
+  o.frames = 875;  // 17.5 s: the advert closes at 11 s, the strip settles six seconds later
+  o.dataDir = dir.string();
+  auto cli = eng::ParseCommandLine({"--clock", "2027-01-04T12:00:00"});
+  ASSERT_TRUE(cli.ok) << cli.error;
+  o.clockStartMs = cli.options.clockStartMs;
+  o.inputScript = std::string(RAGBOX_SOURCE_DIR) + "/tests/game/rewards/scripts/roulette_spin.json";
+  Ad::ResetForTests();
+  eng::World run;
+  ASSERT_EQ(eng::RunHeadless(run, o), 0);
+  auto* roulette = run.FindFirst<RouletteScreen>(true);
+  ASSERT_NE(roulette, nullptr);
+  EXPECT_TRUE(roulette->Opened());
+  EXPECT_TRUE(roulette->_completeButtons->activeSelf());
+  int outlined = 0;
+  for (auto& s : roulette->_spinner._insideSlots) outlined += s->_selectedOutline->activeSelf();
+  EXPECT_EQ(outlined, 1);
+  world.MakeCurrent();
+}
+
 // Each launch starts the runner afresh on its own clock, opens the menu and takes the day's reward.
 class DailyLaunches : public ShopWorld {
  protected:
