@@ -112,6 +112,21 @@ TEST_F(SandboxRewards, TheToolsLeaveThePreviewAloneAndTheEraserTakesIt) {
   EXPECT_FALSE(spawner->_last);
 }
 
+// Zero would place a preview, paying its spawn stars, on every frame.
+TEST_F(SandboxRewards, AZeroIntervalKeepsAMinuteAndLeavesTheStarsAlone) {
+  WriteFile("remote_config.json", R"({"rewardItemTime": 0})");
+  StartGame();
+  auto* spawner = world.FindFirst<RandomItemSpawner>(true);
+  ASSERT_NE(spawner, nullptr);
+  int stars = StarStorage::Instance().GetStar();
+  Run(50);
+  EXPECT_EQ(spawner->_delaySeconds, 60);
+  EXPECT_FALSE(spawner->_last);
+  EXPECT_EQ(StarStorage::Instance().GetStar(), stars);
+  RunUntil([&] { return spawner->_last; }, 15);
+  EXPECT_TRUE(spawner->_last);
+}
+
 TEST_F(SandboxRewards, AScriptedSpinPaidWithAnAdvertSettlesOnTheRunner) {
   eng::AppOptions o;
   o.headless = true;
