@@ -12,6 +12,7 @@
 #include "game/machines/register_types.hpp"
 #include "game/menus/register_types.hpp"
 #include "game/persistence/register_types.hpp"
+#include "game/rewards/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
 #include "game/ui/register_types.hpp"
@@ -40,6 +41,7 @@ void RegisterTypes() {
   levels::RegisterTypes();
   heroes::RegisterTypes();
   packs::RegisterTypes();
+  rewards::RegisterTypes();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/render/sprite.hpp"
+#include "game/menus/screens.hpp"
 
 namespace eng {
 class Animator;

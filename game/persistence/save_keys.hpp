@@ -43,6 +43,7 @@ inline constexpr std::string_view kOfferTimerDay = "offerTimerDay";
 inline constexpr std::string_view kAdTimeAdd = "adTimeAdd";
 inline constexpr std::string_view kDay = "day";
 inline constexpr std::string_view kRewardDay = "rewardDay";
+inline constexpr std::string_view kDailyDate = "dailyDate";
 inline constexpr std::string_view kFirstLuckyBlock = "firstLuckyBlock";
 inline constexpr std::string_view kReview = "review";
 
@@ -109,6 +110,7 @@ inline constexpr std::array kSaveKeys = {
     KeyInfo{kAdTimeAdd, Store::SaveFile, Shape::Exact, "int", "AdTimer", "bonus added to the interstitial advert interval"},
     KeyInfo{kDay, Store::SaveFile, Shape::Exact, "int", "DailyReward", "day of the month of the last daily reward"},
     KeyInfo{kRewardDay, Store::SaveFile, Shape::Exact, "int", "DailyReward", "number of the next daily reward; TryGet with default 1"},
+    KeyInfo{kDailyDate, Store::SaveFile, Shape::Exact, "int", "DailyReward", "the whole date of the last daily reward, as days since 0001-01-01"},
     KeyInfo{kFirstLuckyBlock, Store::SaveFile, Shape::Exact, "bool", "RandomEventButton", "first random-event reward taken; not read"},
     KeyInfo{kReview, Store::SaveFile, Shape::Exact, "int", "OpenReview", "1 once the in-game review prompt was pressed"},
     // preferences through SaveAndLoad.GetInt / SetInt

@@ -38,6 +38,7 @@ void PauseMenu::Describe(eng::TypeInfo& t) {
   t.field("canvas", &PauseMenu::canvas);
   t.field("buildHud", &PauseMenu::buildHud);
   t.field("hubScene", &PauseMenu::hubScene);
+  t.field("OnOpened", &PauseMenu::OnOpened);
   t.method("Open", &PauseMenu::Open);
   t.method("Close", &PauseMenu::Close);
   t.method("OpenSettings", &PauseMenu::OpenSettings);
@@ -155,6 +156,7 @@ void PauseMenu::Open() {
   if (auto* quit = quitButton_.get())
     quit->SetActive(eng::DisplaySettings::Main().canQuit || (!hubScene.empty() && world().sceneName() != hubScene));
   ScrollToTop(menu_.get());
+  OnOpened.Invoke();
 }
 
 void PauseMenu::Close() {

@@ -41,6 +41,8 @@ class PauseMenu : public eng::Behaviour {
   bool buildHud = true;             // the time and undo buttons
   // Where "Quit" goes from a scene other than this one; from this scene it closes the game.
   std::string hubScene = "Game";
+  // Raised each time the menu opens (the daily rewards look in then).
+  eng::VoidEvent OnOpened;
 
   static void Describe(eng::TypeInfo& t);
   void Awake() override;
