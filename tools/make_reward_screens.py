@@ -55,7 +55,7 @@ pool=[f"Panel/Window/Strip/Slot{i}:RouletteItem" for i in range(N)]
 roulette={"name":"RouletteScreen","layer":"UI","components":[
   {"type":"RectTransform"},
   {"type":"Canvas","renderMode":"ScreenSpaceOverlay","sortingOrder":45},
-  {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5},
+  {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"minPointsPerUnit":1,"minCanvasUnits":[412,412]},
   {"type":"GraphicRaycaster"},
   {"type":"RouletteScreen",
    "_rouletteView":{"_pool":pool,"_space":STEP/7,"_positionXToUpdate":-120},
@@ -65,7 +65,7 @@ roulette={"name":"RouletteScreen","layer":"UI","components":[
   {"type":"PauseWhileOpen","owner":"roulette"}],
  "children":[
   obj("Backdrop",[full(),img(None,[0.05,0.03,0.1,0.82])]),
-  obj("Panel",[rt((1140,560),(0,0)),img("panel","#24303f",imageType="Sliced")],[
+  obj("Panel",[rt((1140,560),(0,0)),{"type":"FitInParent","margin":[8,8]},img("panel","#24303f",imageType="Sliced")],[
     obj("Title",[rt((800,60),(0,228))]+text("Lucky spin",44,"#ffd23f","Испытай удачу")),
     obj("Hint",[rt((900,40),(0,184))]+text("Spin the strip and take the item it stops on for a minute",24,"#e8e8f0","Крути ленту и получи выпавший предмет на минуту")),
     obj("Window",[rt((1060,230),(0,20)),img("roulette_window",imageType="Sliced"),{"type":"RectMask2D"}],[
@@ -95,11 +95,11 @@ for i in range(5):
 screen={"name":"Screen","layer":"UI","active":False,"components":[
   {"type":"RectTransform"},
   {"type":"Canvas","renderMode":"ScreenSpaceOverlay","sortingOrder":46},
-  {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5},
+  {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"minPointsPerUnit":1,"minCanvasUnits":[412,412]},
   {"type":"GraphicRaycaster"}],
  "children":[
   obj("Backdrop",[full(),img(None,[0.03,0.05,0.1,0.8])]),
-  obj("Panel",[rt((1180,520),(0,0)),img("panel","#24303f",imageType="Sliced")],[
+  obj("Panel",[rt((1180,520),(0,0)),{"type":"FitInParent","margin":[8,8]},img("panel","#24303f",imageType="Sliced")],[
     obj("Title",[rt((800,60),(0,210))]+text("Daily rewards",44,"#ffd23f","Ежедневные награды")),
     obj("Hint",[rt((1000,40),(0,162))]+text("Come back every day: an item you own pays a ticket",24,"#e8e8f0","Заходи каждый день: за уже полученный предмет дают билет")),
     obj("Days",[rt((1100,280),(0,-10))],days),
