@@ -8,6 +8,7 @@
 #include "game/war/register_types.hpp"
 #include "game/items/register_types.hpp"
 #include "game/menus/register_types.hpp"
+#include "game/levels/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
@@ -30,6 +31,7 @@ void RegisterTypes() {
   events::RegisterTypes();
   war::RegisterTypes();
   menus::RegisterTypes();
+  levels::RegisterTypes();
 }
 
 }  // namespace game

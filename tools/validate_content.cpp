@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/content/content.hpp"
+#include "game/levels/level_checks.hpp"
 #include "game/register_types.hpp"
 #include "game/sandbox/mods.hpp"
 #include "game/services/products.hpp"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   auto errors = eng::content::ValidateAll();
   for (auto& e : game::ProductData::ValidateAll()) errors.push_back(e);
   for (auto& e : errors) std::printf("%s\n", e.c_str());
+  // Not a problem, but worth knowing: such a pack's card stays out of the events menu.
+  for (const std::string& note : game::LevelPacksNotInBuild()) std::printf("%s\n", note.c_str());
   size_t templates = eng::content::TemplateNames().size();
   size_t scenes = eng::content::SceneNames().size();
   if (errors.empty()) {

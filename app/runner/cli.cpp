@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/runner/headless.hpp"
+#include "engine/services/calendar.hpp"
 
 namespace eng {
 
@@ -33,7 +34,7 @@ Options:
                         Each event has "t" (seconds) or "frame" (index from 0)
                         and a "type": pointer_down, pointer_move, pointer_up,
                         key_down, key_up, wheel, touch_begin, touch_move,
-                        touch_end, click or signal. Pointer and touch events take
+                        touch_end, click, signal or clock. Pointer and touch events take
                         "screen": [x, y] (pixels, origin bottom-left) or
                         "world": [x, y] (through the main camera); touches an
                         optional "finger"; pointer events an optional "button";
@@ -43,7 +44,8 @@ Options:
                         action: "advert_finish" plays the advert on screen to
                         its end and closes it, "advert_skip" closes it now,
                         "store_buy" and "store_cancel" press the store
-                        sheet's Buy and Cancel).
+                        sheet's Buy and Cancel); clock "advance" (seconds the
+                        wall clock moves).
   --record FILE         Desktop: record the session from launch into FILE (an
                         input script; F9 or the pause menu records from the
                         middle of a session into the data folder's recordings/).
@@ -69,6 +71,11 @@ Options:
   --item-cap N          Keep up to N items in the sandbox before the oldest is
                         taken away (1 to 10000; the scene's own cap otherwise),
                         for trying crowds of characters in the window.
+  --clock DATE          The local wall clock at launch, YYYY-MM-DDTHH:MM:SS (for
+                        example 2027-01-04T12:00:00); it then advances with
+                        simulated time, in a window and headless alike. An input
+                        script moves it with {"t": 2, "type": "clock",
+                        "advance": 86400} (seconds; negative sets it back).
   --fullscreen          Desktop: start in full screen.
   --windowed            Desktop: start in a window (the default).
 
@@ -208,6 +215,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!need(value)) return fail("--item-cap needs " + kCapRule);
       if (!ParseWhole(value, 1, 10000, n)) return broken(kCapRule);
       o.itemCap = n;
+    } else if (a == "--clock") {
+      if (!need(value)) return fail("--clock needs a date and time, YYYY-MM-DDTHH:MM:SS");
+      auto when = Calendar::ParseDateTime(value);
+      if (!when) return broken("a date and time YYYY-MM-DDTHH:MM:SS from 1970 on, for example 2027-01-04T12:00:00");
+      o.clockStartMs = Calendar::UnixMillisOfLocal(*when);
     } else if (a == "--data-dir") {
       if (!need(value) || value.empty()) return fail("--data-dir needs a folder");
       o.dataDir = value;

@@ -69,13 +69,16 @@ bool ApplyScriptStart(AppOptions& o, const InputScript& s, bool window) {
 }
 
 bool LoadScript(AppOptions& options, InputScript& script, bool window) {
-  if (options.inputScript.empty()) return true;
-  std::string error;
-  if (!InputScript::Load(options.inputScript, script, error)) {
-    Log::Error("input script: " + error);
-    return false;
+  if (!options.inputScript.empty()) {
+    std::string error;
+    if (!InputScript::Load(options.inputScript, script, error)) {
+      Log::Error("input script: " + error);
+      return false;
+    }
+    if (!ApplyScriptStart(options, script, window)) return false;
   }
-  return ApplyScriptStart(options, script, window);
+  if (options.clockStartMs) script.startTime = options.clockStartMs;
+  return true;
 }
 
 // The window session's recorder and where its recording goes.
@@ -121,10 +124,13 @@ int RunHeadless(World& world, const AppOptions& given) {
   world.random.Seed(options.seed);
   Log::Info("headless: scene \"" + options.scene + "\", " + std::to_string(frames) + " frames, seed " +
             std::to_string(options.seed));
-  if (!world.LoadSceneNow(options.scene)) return 2;
-
+  // The clock is set before the scene loads: its objects may read the date as they start.
   const bool clocked = script.startTime.has_value();
   if (clocked) KeepClockToGame(world, *script.startTime);
+  if (!world.LoadSceneNow(options.scene)) {
+    if (clocked) KeepClockToGame(world, -1);
+    return 2;
+  }
   ScriptPlayer player(std::move(script));
   for (int f = 0; f < frames; ++f) {
     player.Feed(world, f, f * static_cast<double>(kHeadlessFrameSeconds));
@@ -163,6 +169,9 @@ bool PrepareWindowedRun(AppOptions& options) {
   RecordingSwitch::SetAvailable(canRecord);
   std::shared_ptr<ScriptPlayer> player;
   std::optional<int64_t> startTime = script.startTime;
+  // Until the first frame binds the clock to the world, it stands at the start.
+  if (startTime)
+    Device::SetClock([ms = *startTime] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)); });
   if (!options.inputScript.empty()) {
     player = std::make_shared<ScriptPlayer>(std::move(script));
     options.script = [player](World& world, int frame) {

@@ -30,6 +30,7 @@ constexpr TypeName kTypes[] = {
     {ScriptEventType::TouchBegin, "touch_begin"},   {ScriptEventType::TouchMove, "touch_move"},
     {ScriptEventType::TouchEnd, "touch_end"},       {ScriptEventType::Click, "click"},
     {ScriptEventType::Signal, "signal"},           {ScriptEventType::Resize, "resize"},
+    {ScriptEventType::Clock, "clock"},
 };
 
 bool NeedsPoint(ScriptEventType t) {
@@ -252,7 +253,7 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
     for (const auto& item : e.items()) {
       const std::string& key = item.key();  // not a structured binding: clang 14 cannot capture one
       static const char* known[] = {"t",      "frame", "type", "screen", "world", "key",     "delta",
-                                    "finger", "button", "path", "name",   "size",  "canceled"};
+                                    "finger", "button", "path", "name",   "size",  "canceled", "advance"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
         return bad(key, "unknown field");
     }
@@ -323,6 +324,15 @@ bool InputScript::Parse(const Json& doc, InputScript& out, std::string& error, i
       if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
         return bad("name", "expected the name of a game action, such as \"advert_skip\"");
       ev.name = e["name"].get<std::string>();
+    }
+    if (e.contains("advance") != (ev.type == ScriptEventType::Clock))
+      return bad("advance", ev.type == ScriptEventType::Clock ? "missing; expected seconds to move the clock"
+                                                              : "only a clock event takes it");
+    if (ev.type == ScriptEventType::Clock) {
+      if (!e["advance"].is_number() || !std::isfinite(e["advance"].get<double>()) ||
+          std::abs(e["advance"].get<double>()) > 1e10)
+        return bad("advance", "expected seconds to move the wall clock, within 10000000000 either way");
+      ev.advance = e["advance"].get<double>();
     }
     if (e.contains("canceled")) {
       if (ev.type != ScriptEventType::TouchEnd || !e["canceled"].is_boolean())
@@ -410,6 +420,7 @@ void ScriptPlayer::Feed(World& world, int frame, double time) {
       case ScriptEventType::TouchEnd: in.TouchEnd(e.finger, p, e.canceled); break;
       case ScriptEventType::Click: DispatchClick(world, e.path); break;
       case ScriptEventType::Signal: ServiceSignals::Dispatch(world, e.name); break;
+      case ScriptEventType::Clock: Device::AdvanceClock(e.advance); break;
       case ScriptEventType::Resize:
         world.screen.width = e.width;
         world.screen.height = e.height;

@@ -44,7 +44,7 @@ class World;
 class Object;
 
 enum class ScriptEventType {
-  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize
+  PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel, TouchBegin, TouchMove, TouchEnd, Click, Signal, Resize, Clock
 };
 const char* ScriptEventTypeName(ScriptEventType t);  // "pointer_down", ...
 
@@ -62,6 +62,7 @@ struct ScriptEvent {
   std::string name;  // signal name
   bool canceled = false;  // touch_end
   int width = 0, height = 0;  // resize
+  double advance = 0;         // clock: seconds the wall clock moves (negative: back)
 };
 
 // The data-folder files a recording carries: the progress, the settings and

@@ -34,6 +34,9 @@ struct AppOptions : platform::LaunchOptions {
   // --item-cap N: how many items the sandbox keeps before the oldest goes
   // (the scene's own cap otherwise); for trying the game with crowds.
   std::optional<int> itemCap;
+  // --clock YYYY-MM-DDTHH:MM:SS: the local wall clock at launch, in Unix
+  // milliseconds; it then runs with simulated time (wins over a recording's).
+  std::optional<int64_t> clockStartMs;
 };
 
 }  // namespace eng

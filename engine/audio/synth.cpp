@@ -444,6 +444,7 @@ const std::map<std::string, Maker>& Makers() {
       {"win", [] { return Jingle({523, 659, 784, 1047}, 0.12f); }},
       {"lose", [] { return Jingle({392, 370, 349, 262}, 0.18f); }},
       {"purchase", [] { return Jingle({784, 988, 1175, 1568}, 0.07f); }},
+      {"unlock", [] { return Jingle({659, 988, 1319}, 0.09f); }},
       {"music0", [] { return Music(Songs()[0]); }},
       {"music1", [] { return Music(Songs()[1]); }},
       {"music2", [] { return Music(Songs()[2]); }},

@@ -128,7 +128,11 @@ void World::Awaken(Component* c) {
   if (c->awoken_ || c->destroyed_) return;
   if (!c->gameObject().activeInHierarchy()) return;  // woken when the object first becomes active
   c->awoken_ = true;
+  // Awake may destroy its own object (a second copy of a one-per-game
+  // service does), and outside a frame that frees it at once.
+  Ref<Component> alive(c);
   c->Awake();
+  if (!alive || c->destroyed_) return;
   UpdateEnableState(c);
 }
 

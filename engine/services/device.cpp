@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -24,6 +25,7 @@ struct DeviceState {
   std::optional<bool> mobile;
   std::string model;
   Device::Clock clock;
+  double advance = 0;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::function<bool(const std::string&)> opener;
   bool headless = false;
@@ -138,10 +140,19 @@ std::string Device::deviceModel() {
 
 void Device::SetDeviceModel(const std::string& model) { D().model = model; }
 
-void Device::SetClock(Clock clock) { D().clock = std::move(clock); }
+void Device::SetClock(Clock clock) {
+  D().clock = std::move(clock);
+  D().advance = 0;
+}
+
+void Device::AdvanceClock(double seconds) {
+  if (std::isfinite(seconds)) D().advance += seconds;
+}
+double Device::ClockAdvance() { return D().advance; }
 
 std::chrono::system_clock::time_point Device::Now() {
-  return D().clock ? D().clock() : std::chrono::system_clock::now();
+  auto base = D().clock ? D().clock() : std::chrono::system_clock::now();
+  return base + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(D().advance));
 }
 
 DateTime Device::LocalNow() { return Broken(Now(), true); }

@@ -47,7 +47,12 @@ class Device {
 
   // Wall-clock date and time. Behaviours that count game time use eng::Time;
   // this is for calendar things (daily rewards, timed offers).
-  static void SetClock(Clock clock);  // empty: the system clock
+  // Engine/services/calendar.hpp turns it into dates and stored tick counts.
+  static void SetClock(Clock clock);  // empty: the system clock; also drops any advance
+  // Moves the wall clock by `seconds` from now on (the input script's
+  // "clock" event); negative values set it back.
+  static void AdvanceClock(double seconds);
+  static double ClockAdvance();
   static std::chrono::system_clock::time_point Now();
   static DateTime LocalNow();
   static DateTime UtcNow();

@@ -175,4 +175,12 @@ struct ISavedState {
   virtual void LoadState(const eng::Json& state, const RefReader& find) = 0;
 };
 
+// The slingshot of a level of the slingshot pack, as its level settings
+// (AngryBirdsLevel) see it: how many characters it may fling, then start.
+struct ILevelSlingshot {
+  virtual ~ILevelSlingshot() = default;
+  virtual void SetMaxBirds(int maxBirds) = 0;
+  virtual void Initialization() = 0;
+};
+
 }  // namespace game

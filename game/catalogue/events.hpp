@@ -70,6 +70,14 @@ struct ProductPurchased {
   mutable bool granted = false;
 };
 
+// A pack card's buy button asks the store for a pack: `method` is the
+// purchase manager's operation ("BuyTvMan"), `purchase` the name the store
+// announces back through ProductPurchased when it is granted ("RE Zur Bought").
+struct PurchaseRequested {
+  std::string method;
+  std::string purchase;
+};
+
 // A full-screen advert opened or closed. `completed` tells a rewarded one
 // was watched to the end.
 struct AdvertOpened {

@@ -1,6 +1,7 @@
 #include "game/effects/utility.hpp"
 
 #include "engine/core/world.hpp"
+#include "engine/services/calendar.hpp"
 #include "engine/services/device.hpp"
 #include "engine/ui/graphic.hpp"
 
@@ -81,7 +82,7 @@ void DisableAfterDate::Describe(eng::TypeInfo& t) {
 }
 
 void DisableAfterDate::Start() {
-  eng::DateTime now = eng::Device::LocalNow();
+  eng::DateTime now = eng::Calendar::Now();
   if (!StaysActiveOn(now.day, now.month, now.year)) gameObject().SetActive(false);
 }
 

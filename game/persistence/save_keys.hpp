@@ -72,6 +72,7 @@ inline constexpr std::string_view kCompleteTvManLevels = "CompleteTvManLevels";
 inline constexpr std::string_view kCompleteHalloweenLevels = "CompleteHalloweenLevels";
 inline constexpr std::string_view kCompleteAngryBirdsLevels = "CompleteAngryBirdsLevels";
 inline constexpr std::string_view kCompleteVolcanoLevels = "CompleteVolcanoLevels";
+inline constexpr std::string_view kCompleteSampleLevels = "CompleteSampleLevels";
 inline constexpr std::string_view kHealthLevel1 = "HealthLevel1";
 inline constexpr std::string_view kDamageLevel1 = "DamageLevel1";
 inline constexpr std::string_view kHealthLevelCameramen1 = "HealthLevelCameramen1";
@@ -128,6 +129,7 @@ inline constexpr std::array kSaveKeys = {
     KeyInfo{kCompleteHalloweenLevels, Store::Prefs, Shape::Exact, "int", "EventsManager", "completed levels of the pack"},
     KeyInfo{kCompleteAngryBirdsLevels, Store::Prefs, Shape::Exact, "int", "EventsManager", "completed levels of the pack"},
     KeyInfo{kCompleteVolcanoLevels, Store::Prefs, Shape::Exact, "int", "EventsManager", "completed levels of the pack"},
+    KeyInfo{kCompleteSampleLevels, Store::Prefs, Shape::Exact, "int", "EventsManager", "completed levels of the sample pack (tests, the level guide)"},
     KeyInfo{kHealthLevel1, Store::Prefs, Shape::Exact, "int", "EventsManager", "hero upgrade level"},
     KeyInfo{kDamageLevel1, Store::Prefs, Shape::Exact, "int", "EventsManager", "hero upgrade level"},
     KeyInfo{kHealthLevelCameramen1, Store::Prefs, Shape::Exact, "int", "EventsManager", "hero upgrade level"},

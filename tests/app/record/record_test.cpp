@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/runner/cli.hpp"
 #include "app/runner/headless.hpp"
 #include "app/runner/input_script.hpp"
 #include "app/runner/recorder.hpp"
@@ -266,6 +267,32 @@ TEST_F(RecordTest, BrokenRecordingsNameTheFileTheEventAndItsLine) {
     EXPECT_EQ(RunHeadless(w, o), 2);
     EXPECT_TRUE(Log::Contains(r.error)) << r.text;
   }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A session started on a set clock records that clock, so its replay sees
+// the same dates (timers of days, seasonal cards).
+TEST_F(RecordTest, ARecordingFromLaunchCarriesTheClockItWasGiven) {
+  auto cli = ParseCommandLine({"--clock", "2027-10-31T20:00:00", "--record", (dir / "rec.json").string(), "--data-dir",
+                               (dir / "data").string()});
+  ASSERT_TRUE(cli.ok) << cli.error;
+  AppOptions o = cli.options;
+  ASSERT_TRUE(PrepareWindowedRun(o));
+  World world;
+  world.MakeCurrent();
+  platform::null::Configure(world, o);
+  SetupWorld(world, o);
+  ASSERT_TRUE(world.LoadSceneNow("Game"));
+  FrontEnd fe{world, o};
+  fe.Run(10);
+  FinishWindowedRun();
+  Json rec = Read(dir / "rec.json");
+  EXPECT_NEAR(rec["startTime"].get<double>(), static_cast<double>(*o.clockStartMs), 100);
 }
 
 }  // namespace

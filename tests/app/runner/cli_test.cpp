@@ -2,6 +2,7 @@
 
 #include "app/runner/cli.hpp"
 #include "app/runner/headless.hpp"
+#include "engine/services/calendar.hpp"
 
 namespace eng {
 namespace {
@@ -97,6 +98,27 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     EXPECT_FALSE(p.ok) << r.error;
     EXPECT_NE(p.error.find(r.error), std::string::npos) << "got: " << p.error;
   }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(CommandLine, ClockIsALocalDateAndTime) {
+  auto r = ParseCommandLine({"--clock", "2027-01-04T12:00:00"});
+  ASSERT_TRUE(r.ok) << r.error;
+  DateTime local{};
+  local.year = 2027, local.month = 1, local.day = 4, local.hour = 12;
+  EXPECT_EQ(r.options.clockStartMs, Calendar::UnixMillisOfLocal(local));
+  EXPECT_NE(HelpText().find("--clock"), std::string::npos);
+  for (const char* bad : {"2027-02-29T00:00:00", "tomorrow", "2027-01-04"}) {
+    auto b = ParseCommandLine({"--clock", bad});
+    EXPECT_FALSE(b.ok) << bad;
+    EXPECT_NE(b.error.find("YYYY-MM-DDTHH:MM:SS"), std::string::npos) << b.error;
+  }
+  EXPECT_FALSE(ParseCommandLine({"--clock"}).ok);
 }
 
 }  // namespace

@@ -148,3 +148,35 @@ TEST(InputScriptPlay, ClickPressesTheInterfaceButton) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(InputScriptPlay, ClockEventsMoveTheWallClock) {
+  for (const char* bad : {R"([{"t": 0, "type": "clock"}])", R"([{"t": 0, "type": "clock", "advance": "1d"}])",
+                          R"([{"t": 0, "type": "key_down", "key": "Q", "advance": 5}])"}) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::ParseText(bad, s, error)) << bad;
+    EXPECT_NE(error.find("\"advance\""), std::string::npos) << error;
+  }
+  World w;
+  Device::Reset();
+  Device::SetClock([] { return std::chrono::system_clock::time_point(std::chrono::hours(1000)); });
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(InputScript::ParseText(R"([{"t": 2, "type": "clock", "advance": 86400},
+                                         {"t": 3, "type": "clock", "advance": -60}])", s, error)) << error;
+  ScriptPlayer player(s);
+  auto hours = [] { return std::chrono::duration<double, std::ratio<3600>>(Device::Now().time_since_epoch()).count(); };
+  player.Feed(w, 0, 0);
+  EXPECT_DOUBLE_EQ(hours(), 1000);
+  player.Feed(w, 100, 2);
+  EXPECT_DOUBLE_EQ(hours(), 1024);
+  player.Feed(w, 150, 3);
+  EXPECT_DOUBLE_EQ(hours(), 1024 - 1.0 / 60);
+  Device::Reset();
+}
+
+}  // namespace
+}  // namespace eng

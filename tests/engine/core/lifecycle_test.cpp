@@ -174,3 +174,34 @@ TEST(Components, InterfaceLookupsFindTheInterfaceOfEachClass) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A second copy of a one-per-game service removes its own object in Awake;
+// when that happens while a build outside a frame wakes its components, the
+// object goes at once and the rest of the build must not touch it again.
+TEST(LifecycleSelfRemoval, AnObjectDestroyedInAwakeOutsideAFrameGoesCleanly) {
+  class SelfRemover : public Behaviour {
+   public:
+    const TypeInfo& Type() const override { return Behaviour::StaticType(); }
+    void Awake() override { world().Destroy(&gameObject()); }
+  };
+  World w;
+  Ref<Object> removed, kept;
+  {
+    World::BuildScope scope(w);
+    Object* a = w.CreateObject("copy");
+    a->AddComponent<SelfRemover>();
+    a->AddComponent<Behaviour>();
+    removed = a;
+    kept = w.CreateObject("neighbour");
+  }
+  EXPECT_FALSE(removed);
+  EXPECT_TRUE(kept);
+  w.Frame(0.02f);
+  EXPECT_EQ(w.FindByName("copy"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
