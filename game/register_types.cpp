@@ -9,6 +9,7 @@
 #include "game/items/register_types.hpp"
 #include "game/menus/register_types.hpp"
 #include "game/levels/register_types.hpp"
+#include "game/offers/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
 #include "game/services/register_types.hpp"
@@ -32,6 +33,7 @@ void RegisterTypes() {
   war::RegisterTypes();
   menus::RegisterTypes();
   levels::RegisterTypes();
+  offers::RegisterTypes();
 }
 
 }  // namespace game

@@ -478,27 +478,4 @@ void EventsMenu::Toggle() {
 
 RB_TYPE(EventsMenu)
 
-// --- LocalizedText ----------------------------------------------------------------------
-
-void LocalizedText::Describe(eng::TypeInfo& t) {
-  t.field("english", &LocalizedText::english);
-  t.field("russian", &LocalizedText::russian);
-}
-
-void LocalizedText::OnEnable() {
-  applied_ = false;
-  Update();
-}
-
-void LocalizedText::Update() {
-  // The player may switch the language in the settings while the label shows.
-  const bool ru = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
-  if (applied_ && ru == russianShown_) return;
-  applied_ = true;
-  russianShown_ = ru;
-  if (auto* t = GetComponent<eng::Text>()) t->text = TextLanguage::GetTranslate(english, russian);
-}
-
-RB_TYPE(LocalizedText)
-
 }  // namespace game

@@ -182,21 +182,6 @@ class EventsMenu : public eng::Behaviour {
   void Refresh();
 };
 
-// A text label in the interface's language.
-class LocalizedText : public eng::Behaviour {
-  RB_COMPONENT(LocalizedText, eng::Behaviour)
- public:
-  std::string english;
-  std::string russian;
-  static void Describe(eng::TypeInfo& t);
-  void OnEnable() override;
-  void Update() override;
-
- private:
-  bool russianShown_ = false;
-  bool applied_ = false;
-};
-
 // Every level scene of the pack is in the build order.
 bool PackInBuild(const LevelPack& pack);
 // "01:00:00" for 3600 seconds (negative counts as 0).

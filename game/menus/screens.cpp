@@ -217,8 +217,17 @@ void LocalizedText::Describe(eng::TypeInfo& t) {
 }
 
 void LocalizedText::OnEnable() {
+  applied_ = false;
+  Update();
+}
+
+void LocalizedText::Update() {
+  // The player may switch the language in the settings while the label shows.
+  const bool ru = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
+  if (applied_ && ru == russianShown_) return;
+  applied_ = true;
+  russianShown_ = ru;
   eng::Text* label = text ? text.get() : GetComponent<eng::Text>();
-  bool ru = eng::Device::systemLanguage() == eng::SystemLanguage::Russian;
   if (label) label->SetText(ru && !russian.empty() ? russian : english);
 }
 

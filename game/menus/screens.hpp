@@ -144,8 +144,9 @@ class OpenLifeTab : public eng::Behaviour {
   void Start() override;
 };
 
-// A label of the screens in the player's language (Russian or English),
-// set whenever it shows. `text` is the label on the same object when empty.
+// A label in the player's language (Russian or English), set whenever it
+// shows and again when the language changes while it shows. `text` is the
+// label on the same object when empty; an empty Russian text shows the English.
 class LocalizedText : public eng::Behaviour {
   RB_COMPONENT(LocalizedText, eng::Behaviour)
  public:
@@ -154,6 +155,11 @@ class LocalizedText : public eng::Behaviour {
 
   static void Describe(eng::TypeInfo& t);
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  bool russianShown_ = false;
+  bool applied_ = false;
 };
 
 struct ScreenLink {

@@ -1,0 +1,20 @@
+#include "game/offers/register_types.hpp"
+
+#include "engine/core/reflect.hpp"
+#include "game/menus/register_types.hpp"
+#include "game/offers/advert_offers.hpp"
+#include "game/offers/pack_offers.hpp"
+#include "game/offers/tutorial.hpp"
+
+namespace game::offers {
+
+void RegisterTypes() {
+  game::menus::RegisterTypes();
+  eng::RegisterTypes<game::Tutorial, game::CompeteStageTutorial, game::CheckObjectIsActive,
+                     game::CheckComponentIsActive, game::CheckScroll, game::ImageCheckDown, game::TutorialLanguage,
+                     game::IphoneNotchCheck, game::MiniOfferView, game::FullOfferView, game::OfferScreen,
+                     game::OfferItem, game::OfferBuyApplier, game::OfferOpener, game::ActivateOffer, game::Offer,
+                     game::OfferTimer, game::TicketsOfferScreen, game::TicketsOfferRouter>();
+}
+
+}  // namespace game::offers
