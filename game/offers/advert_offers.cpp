@@ -136,7 +136,9 @@ void Offer::Describe(eng::TypeInfo& t) {
   t.field("rewardNotReady", &Offer::rewardNotReady);
   t.field("countText", &Offer::countText);
   t.field("giveRewardEvent", &Offer::giveRewardEvent);
+  t.field("rewardName", &Offer::rewardName);
   t.method("Rewarded", &Offer::Rewarded);
+  t.method("WatchAdvert", &Offer::WatchAdvert);
 }
 
 void Offer::OnEnable() {
@@ -144,6 +146,19 @@ void Offer::OnEnable() {
   // A panel whose count already reached 0 paid out before; it never pays twice.
   granted_ = _rewards <= 0;
   if (countText) countText->SetText(std::to_string(std::max(_rewards, 0)));
+  eng::Ref<Offer> self = this;
+  if (!rewardName.empty()) rewardSub_ = Ad::rewarded.AddListener([self](const std::string& id) {
+    if (self && id == self->rewardName) self->Rewarded(4);
+  });
+}
+
+void Offer::OnDisable() {
+  if (rewardSub_ >= 0) Ad::rewarded.RemoveListener(rewardSub_);
+  rewardSub_ = -1;
+}
+
+void Offer::WatchAdvert() {
+  if (!rewardName.empty()) Ad::ShowReward(rewardName);
 }
 
 void Offer::Update() {

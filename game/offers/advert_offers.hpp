@@ -78,16 +78,21 @@ class Offer : public eng::Behaviour {
   eng::Ref<eng::Object> rewardReady, rewardNotReady;
   eng::Ref<eng::Text> countText;
   eng::VoidEvent giveRewardEvent;
+  // The reward name its watch button asks for; a paid one counts as Rewarded(4).
+  std::string rewardName;
 
   static void Describe(eng::TypeInfo& t);
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void Rewarded(int id);
+  void WatchAdvert();
   int rewards() const { return _rewards; }
 
  private:
   int _rewards = 5;
   bool granted_ = false;
+  int rewardSub_ = -1;
 };
 
 class OfferTimer : public eng::Behaviour {

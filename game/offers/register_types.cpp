@@ -12,7 +12,7 @@ namespace game::offers {
 void RegisterTypes() {
   game::menus::RegisterTypes();
   eng::RegisterTypes<game::Tutorial, game::CompeteStageTutorial, game::CheckObjectIsActive,
-                     game::CheckComponentIsActive, game::CheckScroll, game::ImageCheckDown, game::TutorialLanguage,
+                     game::CheckComponentIsActive, game::CheckScroll, game::ImageCheckDown, game::FindItemByName, game::TutorialLanguage,
                      game::IphoneNotchCheck, game::MiniOfferView, game::FullOfferView, game::OfferScreen,
                      game::OfferItem, game::OfferBuyApplier, game::OfferOpener, game::ActivateOffer, game::Offer,
                      game::OfferTimer, game::TicketsOfferScreen, game::TicketsOfferRouter, game::TestRemoteConfig,

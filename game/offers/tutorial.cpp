@@ -7,6 +7,7 @@
 #include "game/catalogue/capabilities.hpp"
 #include "game/persistence/save_keys.hpp"
 #include "game/sandbox/camera_movement.hpp"
+#include "game/sandbox/item_name.hpp"
 #include "game/sandbox/pinch_zoom.hpp"
 #include "game/services/ad.hpp"
 #include "game/ui/settings.hpp"
@@ -19,6 +20,7 @@ RB_TYPE(CheckObjectIsActive)
 RB_TYPE(CheckComponentIsActive)
 RB_TYPE(CheckScroll)
 RB_TYPE(ImageCheckDown)
+RB_TYPE(FindItemByName)
 RB_TYPE(TutorialLanguage)
 RB_TYPE(IphoneNotchCheck)
 
@@ -103,6 +105,19 @@ void CheckScroll::Describe(eng::TypeInfo& t) {
 
 void CheckScroll::Update() {
   if (trans && trans->anchoredPosition.x < -700) trueEvent.Invoke();
+}
+
+void FindItemByName::Describe(eng::TypeInfo& t) {
+  t.field("itemName", &FindItemByName::itemName);
+  t.field("trueEvent", &FindItemByName::trueEvent);
+}
+
+void FindItemByName::Update() {
+  int found = 0;
+  for (auto* n : world().FindAll<ItemName>())
+    if (n->itemName == itemName) ++found;
+  // Counted first: a listener may end the stage (and this component) on the first call.
+  for (int i = 0; i < found; ++i) trueEvent.Invoke();
 }
 
 void ImageCheckDown::Describe(eng::TypeInfo& t) {

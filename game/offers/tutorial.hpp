@@ -71,6 +71,17 @@ class CheckScroll : public eng::Behaviour {
   void Update() override;
 };
 
+// Raises its event once per frame for every item of that name in the scene.
+class FindItemByName : public eng::Behaviour {
+  RB_COMPONENT(FindItemByName, eng::Behaviour)
+ public:
+  std::string itemName;
+  eng::VoidEvent trueEvent;
+
+  static void Describe(eng::TypeInfo& t);
+  void Update() override;
+};
+
 // A press on an image: the press's screen point inside the image's rectangle on screen.
 class ImageCheckDown : public eng::Behaviour {
   RB_COMPONENT(ImageCheckDown, eng::Behaviour)
