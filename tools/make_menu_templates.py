@@ -136,13 +136,13 @@ write_offer('OfferScreen', obj('OfferScreen', canvas(60)+[
       [obj('Price',[stretch(), text('',32,'#ffffff',True)])])])]))
 
 # The banner and the panel that keep counting down in the interface.
-banner = (obj('Banner',[rect((1,1),None,(-16,-96),(200,84),(1,1)), img('panel','#5b3fa8',sliced=True),
+banner = (obj('Banner',[rect((1,0),None,(-16,16),(200,84),(1,0)), img('panel','#5b3fa8',sliced=True),
    {"type":"MiniOfferView","_timer":"Banner/Timer:Text","_button":"Banner/Icon:Button"}],
   [obj('Icon',[rect((0,0.5),None,(40,0),(70,70)), img('offer_ultimate',aspect=True), {"type":"Button"}]),
    label('Caption',rect((0,1),(1,1),(40,-6),(-80,26),(0.5,1)),'','Offer','Акция',20,'#ffd34d'),
    obj('Timer',[rect((0,0),(1,0),(40,8),(-80,34),(0.5,0)), text('00:00:00',24,'#ffffff',True)])], active=False))
 # The full panel: the banner's countdown with both prices and its own buy button.
-panel = obj('Panel',[rect((1,1),None,(-16,-290),(240,150),(1,1)), img('panel','#3b2a6b',sliced=True),
+panel = obj('Panel',[rect((1,0),None,(-232,16),(240,150),(1,0)), img('panel','#3b2a6b',sliced=True),
    {"type":"FullOfferView","_timer":"Panel/Timer:Text","_priceView":"Panel/Buy/Price:Text","_oldPriceView":"Panel/OldPrice:Text",
     "_buy":"Panel/Buy:Button"}],
   [obj('Timer',[rect((0,1),(1,1),(0,-8),(-20,30),(0.5,1)), text('00:00:00',24,'#ffd34d',True)]),
@@ -194,7 +194,7 @@ def character_offer(name,en,ru,sprite):
 # offers with their reopen button and timer, and the offline notice.
 write_offer('OffersHud', obj('OffersHud', canvas(40),
   [ banner, panel,
-    obj('Reopen',[rect((1,1),None,(-16,-190),(200,64),(1,1)), img('button','#c8469b',sliced=True), {"type":"Button"}],
+    obj('Reopen',[rect((1,0),None,(-16,116),(200,64),(1,0)), img('button','#c8469b',sliced=True), {"type":"Button"}],
      [label('Label',rect((0,0.5),(1,1),(0,0),(0,0)),'','Offer','Предложение',20,'#ffffff'),
       obj('Timer',[rect((0,0),(1,0.5),(0,0),(0,0)), text('00:00',20,'#ffd34d',True), {"type":"OfferTimer"}])], active=False),
     character_offer('OfferHuman','A new friend','Новый друг','offer_character'),
