@@ -16,6 +16,17 @@
 
 namespace game {
 
+RB_TYPE(TextLanguage)
+
+void TextLanguage::Describe(eng::TypeInfo& t) {
+  t.field("enText", &TextLanguage::enText);
+  t.field("ruText", &TextLanguage::ruText);
+}
+
+void TextLanguage::OnEnable() {
+  if (auto* label = GetComponent<eng::Text>()) label->SetText(GetTranslate(enText, ruText));
+}
+
 std::string TextLanguage::GetTranslate(const std::string& en, const std::string& ru) {
   return eng::Device::systemLanguage() == eng::SystemLanguage::Russian ? ru : en;
 }

@@ -17,9 +17,16 @@ namespace game {
 
 class CreateSound;
 
-// The English or the Russian text, by the device's language.
-class TextLanguage {
+// The English or the Russian text, by the device's language (the settings'
+// language once the player chose one). As a component it sets the label on
+// its own object whenever it shows.
+class TextLanguage : public eng::Behaviour {
+  RB_COMPONENT(TextLanguage, eng::Behaviour)
  public:
+  std::string enText, ruText;
+
+  static void Describe(eng::TypeInfo& t);
+  void OnEnable() override;
   static std::string GetTranslate(const std::string& en, const std::string& ru);
 };
 

@@ -19,7 +19,7 @@ void RegisterTypes() {
   game::items::RegisterTypes();
   eng::RegisterTypes<game::RandomEvent, game::GravityEvent, game::AllBiggerEvent, game::DropFromSky, game::TNTdrop,
                      game::GiantZombieSpawn, game::RandomEventButton, game::SetRandomEventName,
-                     game::TimeInGameEvents>();
+                     game::TimeInGameEvents, game::TextLanguage>();
   // No world event carries over into a recording's fresh start.
   static const bool hooked = (eng::RecordingSwitch::AddRestartHook([] { game::GravityEvent::ResetForTests(); }), true);
   (void)hooked;

@@ -130,5 +130,22 @@ TEST_F(SandboxOffers, NetworkOffAndOnTogglesTheOfflinePanel) {
   EXPECT_FALSE(offline->activeSelf());
 }
 
+TEST_F(SandboxOffers, FiveCharactersPlacedOpenACharacterOfferAndTheAnalyticsFollow) {
+  FinishTutorialBefore();
+  eng::PlayerPrefs::SetInt("ultimate_pack_bought", 1);
+  Load();
+  RunUntil([] { return Ad::RewardedReady(); }, 5);
+  ASSERT_TRUE(Ad::RewardedReady());
+  auto* panel = Find("OffersHud/OfferHuman");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  Play("place_five.json", 2.5);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(Reported("Offer"));
+  EXPECT_FALSE(Reported("Offer 10 secs"));
+  Run(10);
+  EXPECT_TRUE(Reported("Offer 10 secs"));
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -3,6 +3,8 @@
 
 #include "engine/services/device.hpp"
 #include "game/catalogue/capabilities.hpp"
+#include "game/events/random_events.hpp"
+#include "game/offers/pack_offers.hpp"
 #include "game/offers/tutorial.hpp"
 #include "game/sandbox/camera_movement.hpp"
 #include "game/sandbox/pinch_zoom.hpp"
@@ -78,6 +80,33 @@ TEST_F(FirstRun, AStageReportsItselfAndHandsOverToTheNext) {
   EXPECT_FALSE(first->activeSelf());
   EXPECT_TRUE(second->activeSelf());
   EXPECT_TRUE(Reported("Select Tutorial"));
+}
+
+TEST_F(FirstRun, TextsFollowTheLanguageAndAnyOtherThanRussianReadsEnglish) {
+  const struct {
+    eng::SystemLanguage lang;
+    bool russian;
+  } cases[] = {{eng::SystemLanguage::Russian, true}, {eng::SystemLanguage::German, false},
+               {eng::SystemLanguage::English, false}, {eng::SystemLanguage::Unknown, false}};
+  for (const auto& c : cases) {
+    eng::Device::SetSystemLanguage(c.lang);
+    auto* o = world.CreateObject("Label");
+    o->SetActive(false);
+    o->AddComponent<eng::Text>();
+    auto* t = o->AddComponent<TextLanguage>();
+    t->enText = "Play";
+    t->ruText = "Играть";
+    auto* pick = world.CreateObject("Pick")->AddComponent<TutorialLanguage>();
+    pick->ru = world.CreateObject("Ru");
+    pick->en = world.CreateObject("En");
+    o->SetActive(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(o->GetComponent<eng::Text>()->text, c.russian ? "Играть" : "Play");
+    EXPECT_EQ(pick->ru->activeSelf(), c.russian);
+    EXPECT_EQ(pick->en->activeSelf(), !c.russian);
+    EXPECT_EQ((TranslatedWord{"Играть", "Play"}.Get()), c.russian ? "Играть" : "Play");
+  }
+  eng::Device::SetSystemLanguage(std::nullopt);
 }
 
 TEST(IphoneNotchCheck, KnowsTheModelsWithANotch) {
