@@ -14,6 +14,8 @@ class OffersWorld : public EconomyWorld {
  protected:
   void SetUp() override {
     EconomyWorld::SetUp();
+    // These tests are about the first run and the offers themselves.
+    eng::PlayerPrefs::DeleteAll();
     SetClock(2027, 1, 4, 10, 0, 0);
   }
   void TearDown() override {

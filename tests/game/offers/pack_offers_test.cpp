@@ -9,6 +9,7 @@
 
 #include "game/catalogue/events.hpp"
 #include "game/offers/pack_offers.hpp"
+#include "game/offers/tutorial.hpp"
 #include "game/persistence/save_keys.hpp"
 #include "tests/game/offers/offers_world.hpp"
 
@@ -81,6 +82,7 @@ class PackOffer : public OffersWorld {
     opener->_ultimate = item;
     opener->_offerScreen = screen;
     opener->_offerBuyApplier = applier;
+    opener->_tutorial = tutorial;
     openerObj->SetActive(true);
     ultimate = item;
     world.Frame(0.02f);
@@ -94,7 +96,22 @@ class PackOffer : public OffersWorld {
   OfferItem* ultimate = nullptr;
   OfferBuyApplier* applier = nullptr;
   OfferOpener* opener = nullptr;
+  Tutorial* tutorial = nullptr;
 };
+
+TEST_F(PackOffer, OnAFirstRunItWaitsForTheTutorialAndOpensTwoSecondsAfterIt) {
+  tutorial = world.CreateObject("Tutorial")->AddComponent<Tutorial>();
+  Build();
+  WaitForConfig();
+  Run(1);
+  EXPECT_FALSE(screen->Opened());
+  tutorial->Complete();
+  Run(1.9);
+  EXPECT_FALSE(screen->Opened());
+  Run(0.2);
+  EXPECT_TRUE(screen->Opened());
+  EXPECT_TRUE(ultimate->WasOpenOnStart());
+}
 
 TEST_F(PackOffer, StartsClosedAndOpensOnTheConfigWithTheCountdown) {
   Build();
