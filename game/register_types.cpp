@@ -11,6 +11,7 @@
 #include "game/levels/register_types.hpp"
 #include "game/machines/register_types.hpp"
 #include "game/menus/register_types.hpp"
+#include "game/offers/register_types.hpp"
 #include "game/persistence/register_types.hpp"
 #include "game/rewards/register_types.hpp"
 #include "game/sandbox/register_types.hpp"
@@ -42,6 +43,7 @@ void RegisterTypes() {
   heroes::RegisterTypes();
   packs::RegisterTypes();
   rewards::RegisterTypes();
+  offers::RegisterTypes();
 }
 
 }  // namespace game

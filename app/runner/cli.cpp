@@ -81,6 +81,8 @@ Options:
                         simulated time, in a window and headless alike. An input
                         script moves it with {"t": 2, "type": "clock",
                         "advance": 86400} (seconds; negative sets it back).
+  --device-model MODEL  The device model the game sees, for example iPhone10,3
+                        (the notch check reads it).
   --fullscreen          Desktop: start in full screen.
   --windowed            Desktop: start in a window (the default).
 
@@ -225,6 +227,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto when = Calendar::ParseDateTime(value);
       if (!when) return broken("a date and time YYYY-MM-DDTHH:MM:SS from 1970 on, for example 2027-01-04T12:00:00");
       o.clockStartMs = Calendar::UnixMillisOfLocal(*when);
+    } else if (a == "--device-model") {
+      if (!need(value) || value.empty()) return fail("--device-model needs a model name, for example iPhone10,3");
+      o.deviceModel = value;
     } else if (a == "--data-dir") {
       if (!need(value) || value.empty()) return fail("--data-dir needs a folder");
       o.dataDir = value;

@@ -32,6 +32,7 @@ void SetupWorld(World& world, const AppOptions& options) {
   }
   for (auto& [name, mode] : options.services) ServiceOptions::Set(name, mode);
   if (options.itemCap) ServiceOptions::Set("item-cap", std::to_string(*options.itemCap));
+  if (!options.deviceModel.empty()) Device::SetDeviceModel(options.deviceModel);
   world.screen.width = options.width;
   world.screen.height = options.height;
   // Input first: every later system and behaviour reads this frame's snapshot.

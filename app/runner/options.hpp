@@ -37,6 +37,8 @@ struct AppOptions : platform::LaunchOptions {
   // --clock YYYY-MM-DDTHH:MM:SS: the local wall clock at launch, in Unix
   // milliseconds; it then runs with simulated time (wins over a recording's).
   std::optional<int64_t> clockStartMs;
+  // --device-model MODEL: the device model the game sees ("iPhone10,3").
+  std::string deviceModel;
 };
 
 }  // namespace eng

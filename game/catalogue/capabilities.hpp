@@ -278,4 +278,13 @@ struct ILevelSlingshot {
   virtual void Initialization() = 0;
 };
 
+// The lucky button (`MoverLuckyButton`): hidden during the first-run
+// tutorial, shown and set moving once it is complete.
+struct ILuckyButton {
+  virtual ~ILuckyButton() = default;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void StartMove() = 0;
+};
+
 }  // namespace game

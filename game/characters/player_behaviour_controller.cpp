@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "game/catalogue/events.hpp"
 #include "game/characters/balance.hpp"
 
 namespace game {
@@ -25,36 +26,12 @@ void PlayerBehaviourController::Describe(eng::TypeInfo& t) {
   t.method("SetBehaviour", &PlayerBehaviourController::SetBehaviour);
 }
 
-std::function<void()>& PlayerBehaviourController::CharacterAddedHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-namespace {
-// Asks the offer tracker, when the game has one, to count this character.
-void TellOfferTracker(eng::World& world) {
-  if (auto& hook = PlayerBehaviourController::CharacterAddedHook()) {
-    hook();
-    return;
-  }
-  const eng::TypeInfo* type = eng::TypeRegistry::Find("ActivateOffer");
-  if (!type) return;
-  const eng::MethodInfo* add = type->FindMethod("AddCharacter");
-  if (!add || add->arg != eng::ValueKind::None) return;
-  for (auto* o : world.Objects()) {
-    if (!o->activeInHierarchy()) continue;
-    if (auto* c = o->GetComponentByType(*type)) {
-      add->invoke(c, eng::Value{});
-      return;
-    }
-  }
-}
-}  // namespace
 
 void PlayerBehaviourController::Start() {
   _balances.clear();
   for (auto* b : gameObject().GetComponentsInChildren<Balance>()) _balances.emplace_back(b);
-  TellOfferTracker(world());
+  // The offers count characters as they join.
+  world().bus().Publish(CharacterAdded{&gameObject()});
   std::erase_if(_balances, [this](const eng::Ref<Balance>& b) {
     return std::any_of(ignoreBalance.begin(), ignoreBalance.end(),
                        [&](const eng::Ref<Balance>& ig) { return ig.get() && ig.get() == b.get(); });

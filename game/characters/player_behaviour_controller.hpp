@@ -39,11 +39,6 @@ class PlayerBehaviourController : public eng::Behaviour {
   static bool CheckSurfaceAndIgnore(eng::Vec2 pos, eng::LayerMask whatIsGround,
                                     const std::vector<eng::Ref<eng::Collider2D>>& ignoreColliders,
                                     float checksRadius);
-
-  // The offer tracker counts characters as they start. It sets this while it
-  // runs; when unset, a registered "ActivateOffer" is asked through its
-  // bindable AddCharacter method instead, and without either nothing happens.
-  static std::function<void()>& CharacterAddedHook();
 };
 
 // The character an object belongs to: the object itself when it carries the

@@ -6,6 +6,7 @@
 #include "game/effects/register_types.hpp"
 #include "game/events/register_types.hpp"
 #include "game/levels/event_cards.hpp"
+#include "game/menus/screens.hpp"
 #include "game/levels/level_checks.hpp"
 #include "game/levels/progression.hpp"
 #include "game/levels/slingshot.hpp"
@@ -21,6 +22,7 @@ void RegisterTypes() {
   game::persistence::RegisterTypes();
   game::effects::RegisterTypes();
   game::services::RegisterTypes();
+  game::menus::RegisterTypes();  // LocalizedText
   game::sandbox::RegisterTypes();
   game::economy::RegisterTypes();
   game::events::RegisterTypes();

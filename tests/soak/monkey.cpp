@@ -21,8 +21,10 @@
 #include "app/runner/input_script.hpp"
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
+#include "tests/support/returning_player.hpp"
 #include "game/menus/shop.hpp"
 #include "game/persistence/save_and_load.hpp"
+#include "game/offers/advert_offers.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
 #include "game/sandbox/spawn_object.hpp"
@@ -174,6 +176,20 @@ class Monkey {
       Wait(Int(2, 10));
       Click(eng::PathOf(&shop->_close->gameObject()));
       return;
+    }
+    // The offers that a watched advert or a crowd of characters brings up are
+    // closed the same way.
+    if (auto* tickets = world_.FindFirst<game::TicketsOfferScreen>(); tickets && tickets->Opened() && tickets->_close) {
+      Wait(Int(2, 10));
+      Click(eng::PathOf(&tickets->_close->gameObject()));
+      return;
+    }
+    for (auto* offer : world_.FindAll<game::Offer>()) {
+      if (auto* close = offer->transform().Find("Close")) {
+        Wait(Int(2, 10));
+        Click(eng::PathOf(&close->gameObject()));
+        return;
+      }
     }
     // Weights of the kinds of action, as a restless player mixes them. A run
     // with a lifted cap keeps its sandbox full: no clear-all.
@@ -331,6 +347,7 @@ SoakReport RunSoak(const SoakOptions& options, const std::string& dataDir) {
   eng::Log::SetCapacity(2000);
   eng::UserData::SetOverride(dataDir);
   eng::PlayerPrefs::ResetForTests();
+  game::testing::ReturningPlayer();
   game::SaveAndLoad::ResetForTests(dataDir);
   {
     eng::World world;

@@ -10,7 +10,8 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
   auto r = ParseCommandLine({"--headless", "--scene", "Level1", "--seed", "42", "--frames", "30", "--size", "800x600",
                              "--input", "in.json", "--dump=out.json", "--screenshot", "s.png", "--data-dir", "/tmp/d",
-                             "--fullscreen", "--service", "ads=nofill", "--service=remote=throttled", "--item-cap", "200"});
+                             "--fullscreen", "--service", "ads=nofill", "--service=remote=throttled", "--item-cap", "200",
+                             "--device-model", "iPhone10,3"});
   ASSERT_TRUE(r.ok) << r.error;
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -26,6 +27,7 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o.screenshotPath, "s.png");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.deviceModel, "iPhone10,3");
   using Mode = std::pair<std::string, std::string>;
   EXPECT_EQ(o.services, (std::vector<Mode>{{"ads", "nofill"}, {"remote", "throttled"}}));
   EXPECT_EQ(o.itemCap, 200);
@@ -39,7 +41,7 @@ TEST(CommandLine, DefaultsAndHelp) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   std::string help = HelpText();
   for (const char* opt : {"--headless", "--scene", "--seed", "--frames", "--seconds", "--size", "--input", "--dump",
-                          "--screenshot", "--data-dir", "--service", "--item-cap", "--fullscreen", "--windowed", "RAGBOX_DATA_DIR", "XDG_DATA_HOME"})
+                          "--screenshot", "--data-dir", "--service", "--item-cap", "--device-model", "--fullscreen", "--windowed", "RAGBOX_DATA_DIR", "XDG_DATA_HOME"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 
@@ -84,6 +86,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--service", "ads"}, "--service needs NAME=MODE"},
       {{"--item-cap", "0"}, "--item-cap: \"0\" is not a whole number from 1 to 10000"},
       {{"--item-cap"}, "--item-cap needs a whole number from 1 to 10000"},
+      {{"--device-model"}, "--device-model needs a model name"},
       {{"--service", "=fill"}, "--service needs NAME=MODE"},
       {{"--service", "ads="}, "--service needs NAME=MODE"},
       {{"--scene", "--headless"}, "--scene needs a scene name"},

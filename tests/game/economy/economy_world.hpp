@@ -21,6 +21,7 @@
 #include "game/persistence/save_and_load.hpp"
 #include "game/services/ad.hpp"
 #include "game/services/ad_timer.hpp"
+#include "tests/support/returning_player.hpp"
 
 namespace game::testing {
 
@@ -36,6 +37,7 @@ class EconomyWorld : public ::testing::Test {
     eng::ServiceOptions::Clear();
     eng::UserData::SetOverride(dir.string());
     eng::PlayerPrefs::ResetForTests();
+    ReturningPlayer();
     SaveAndLoad::ResetForTests(dir.string());
     Ad::ResetForTests();
     StarStorage::ResetForTests();

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/returning_player.hpp"
 // The sandbox scene "Game" loaded into a headless world with real physics,
 // driven through the engine's input feed one 0.02 s frame at a time.
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ class SandboxScene : public ::testing::Test {
     options.headless = true;
     eng::SetupWorld(world, options);
     world.time.fixedDeltaTime = 0.02f;
+    game::testing::ReturningPlayer();
     ASSERT_TRUE(world.LoadSceneNow("Game"));
     input = eng::InputSystem::Of(world);
     ASSERT_NE(input, nullptr);

@@ -7,6 +7,7 @@
 #include "game/sandbox/tools.hpp"
 #include "game/catalogue/events.hpp"
 #include "game/economy/money.hpp"
+#include "game/offers/advert_offers.hpp"
 #include "game/services/tickets.hpp"
 #include "tests/game/economy/economy_world.hpp"
 
@@ -48,6 +49,12 @@ TEST_F(Adverts, AWatchedRewardedAdvertPaysThenReportsTheRealCompletion) {
   EXPECT_EQ(order, (std::vector<std::string>{"rewarded GiveStars", "completed"}));
   EXPECT_EQ(Stars(), 3000);
   mediation().Close();
+  // A watched advert is followed by the tickets offer, which holds the game until it is closed.
+  auto* ticketsOffer = world.FindFirst<TicketsOfferScreen>(true);
+  ASSERT_NE(ticketsOffer, nullptr);
+  ASSERT_TRUE(ticketsOffer->Opened());
+  EXPECT_EQ(world.timeClaims().Owners(), (std::vector<std::string>{"TicketsOffer"}));
+  ticketsOffer->_close->Press();
   EXPECT_FALSE(world.timeClaims().paused());
   EXPECT_EQ(world.time.timeScale, 0.5f);
   EXPECT_FALSE(eng::AudioListener::pause());
