@@ -32,7 +32,8 @@ def obj(name,comps,children=None,active=True):
     return o
 def canvas(order):
     return [{"type":"RectTransform"},{"type":"Canvas","renderMode":"ScreenSpaceOverlay","sortingOrder":order},
-            {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5},
+            {"type":"CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,
+             "minPointsPerUnit":1,"minCanvasUnits":[412,412]},
             {"type":"GraphicRaycaster"}]
 def write(name,o):
     with open(os.path.join(OUT,name+'.json'),'w') as f: json.dump(o,f,indent=1,ensure_ascii=False); f.write('\n')
@@ -200,11 +201,20 @@ write_offer('OffersHud', obj('OffersHud', canvas(40),
     character_offer('OfferHuman','A new friend','Новый друг','offer_character'),
     character_offer('OfferZombie','The zombie','Зомби','offer_character'),
     # A rating in the store pays stars once; the community link follows the language.
-    obj('Review',[rect((0,0),None,(430,20),(170,64),(0,0)), img('button','#e0a400',sliced=True),
+    # Under the item bar, clear of the drive buttons and the tools, on every screen shape.
+    obj('Review',[rect((0,1),None,(100,-165),(170,64),(0,1)),
+      {"type":"AdaptiveRect","variants":[{"maxAspect":0.8,"anchoredPosition":[100,-372]},
+                                         {"maxHeight":620,"anchoredPosition":[176,-235]},
+                                         {"maxWidth":1000,"anchoredPosition":[100,-235]}]},
+      img('button','#e0a400',sliced=True),
       {"type":"OpenReview","starPos":"Review/Star","starsCountText":"Review/Count:Text","starsCount":500,"link":"review"}],
      [obj('Star',[rect((0,0.5),None,(34,0),(44,44)), img('star',ray=False,aspect=True)]),
       obj('Count',[rect((0,0),(1,1),(30,0),(-60,0)), text('+500',24,'#ffffff',True)])]),
-    obj('Community',[rect((0,0),None,(614,20),(64,64),(0,0)), img(color=[0,0,0,0]),
+    obj('Community',[rect((0,1),None,(280,-165),(64,64),(0,1)),
+      {"type":"AdaptiveRect","variants":[{"maxAspect":0.8,"anchoredPosition":[100,-444]},
+                                         {"maxHeight":620,"anchoredPosition":[356,-235]},
+                                         {"maxWidth":1000,"anchoredPosition":[280,-235]}]},
+      img(color=[0,0,0,0]),
       {"type":"Button","onClick":[{"target":"Community","component":"Community","method":"Click"}]},
       {"type":"Community","vkLogo":"Community/Ru","dsLogo":"Community/En","vkLink":"community_ru","dsLink":"community"}],
      [obj('Ru',[stretch(), img('community_ru',ray=False,aspect=True)], active=False),
