@@ -22,9 +22,14 @@
 #include "engine/services/prefs.hpp"
 #include "engine/services/user_data.hpp"
 #include "tests/support/returning_player.hpp"
+#include "engine/services/service_options.hpp"
 #include "game/menus/shop.hpp"
 #include "game/persistence/save_and_load.hpp"
 #include "game/offers/advert_offers.hpp"
+#include "game/rewards/daily.hpp"
+#include "game/rewards/roulette.hpp"
+#include "game/ui/pause_menu.hpp"
+#include "game/ui/time_controls.hpp"
 #include "game/sandbox/item_button.hpp"
 #include "game/sandbox/mode.hpp"
 #include "game/sandbox/spawn_object.hpp"
@@ -183,6 +188,39 @@ class Monkey {
       Wait(Int(2, 10));
       Click(eng::PathOf(&tickets->_close->gameObject()));
       return;
+    }
+    // So are the roulette that a tap on the lucky button opens, and the daily
+    // rewards that come with the pause menu.
+    if (auto* roulette = world_.FindFirst<game::RouletteScreen>(); roulette && roulette->Opened()) {
+      Wait(Int(2, 10));
+      roulette->CloseClicked();
+      return;
+    }
+    if (auto* daily = world_.FindFirst<game::DailyReward>(); daily && daily->dayCanvas && daily->dayCanvas->activeInHierarchy()) {
+      Wait(Int(2, 10));
+      daily->Close();
+      return;
+    }
+    // An advert on screen is watched to its end, as a patient player would;
+    // its card holds the whole screen until then.
+    for (auto* cv : world_.FindAll<eng::Canvas>())
+      if (cv->gameObject().name == "AdvertCard" && cv->gameObject().activeInHierarchy()) {
+        Wait(Int(2, 10));
+        eng::ServiceSignals::Dispatch(world_, "advert_finish");
+        return;
+      }
+    // A tap that landed on the menu's buttons (the daily rewards bring it up)
+    // leaves whatever screen it opened, as a player back to the sandbox would.
+    if (auto* menu = world_.FindFirst<game::PauseMenu>()) {
+      bool open = menu->opened();
+      for (auto* p : world_.FindAll<game::PauseWhileOpen>()) open = open || p->gameObject().activeInHierarchy();
+      if (open) {
+        Wait(Int(2, 10));
+        menu->CloseSaves();
+        menu->CloseSettings();
+        menu->Close();
+        return;
+      }
     }
     for (auto* offer : world_.FindAll<game::Offer>()) {
       if (auto* close = offer->transform().Find("Close")) {
