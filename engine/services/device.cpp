@@ -1,6 +1,10 @@
 #include "engine/services/device.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
+#endif
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +76,13 @@ DateTime Broken(std::chrono::system_clock::time_point tp, bool local) {
 }
 
 bool SystemOpener(const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+  // A page opens the address in a new tab; the text goes over as a string,
+  // never as script.
+  Log::Info("OpenURL " + url);
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  return true;
+#else
   if (D().headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))) {
     Log::Info("OpenURL " + url);
     return true;
@@ -90,6 +101,7 @@ bool SystemOpener(const std::string& url) {
   }
   running.push_back(pid);
   return true;
+#endif
 }
 
 }  // namespace

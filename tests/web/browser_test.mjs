@@ -303,6 +303,15 @@ async function phoneCheck(ratio) {
   const name = `phone at ${ratio}`;
   const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: ratio,
                                              isMobile: true, hasTouch: true });
+  // A returning player: the first-run tutorial keeps panning and zoom locked
+  // until it is done, so the page is loaded once to store that it is, then again.
+  const first = await openPage(context, 'seed=7');
+  await first.page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxView, null, { timeout: 60000 });
+  await first.page.evaluate(() => new Promise((done) => {
+    FS.writeFile('/data/prefs.json', JSON.stringify({ tutorial: 1, ultimate_pack_bought: 1 }));
+    FS.syncfs(false, () => done());
+  }));
+  await first.page.close();
   const { page, log } = await openPage(context, 'seed=7');
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.ragboxView, null, { timeout: 60000 });
   await page.waitForTimeout(1000);
